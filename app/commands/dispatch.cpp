@@ -1,0 +1,79 @@
+#include "commands/dispatch.hpp"
+
+#include <boost/json/object.hpp>
+
+#include <type_traits>
+
+#include "commands/list_dir.hpp"
+#include "commands/writers.hpp"
+#include "json/write.hpp"
+
+namespace tolvo {
+namespace {
+
+namespace bj = boost::json;
+
+// Reads the parameter `key` of `command`; the first refusal ends the call.
+template <class F>
+auto read_arg(std::string_view command, const bj::value& args, std::string_view key, F&& read)
+    -> std::invoke_result_t<F, const bj::value&> {
+  auto refusal = [&](std::string_view inner) {
+    std::string text = "invalid args `";
+    text += key;
+    text += "` for command `";
+    text += command;
+    text += "`: ";
+    text += inner;
+    return fail(std::move(text));
+  };
+  const bj::object* object = args.if_object();
+  const bj::value* value = object ? object->if_contains(key) : nullptr;
+  if (!value) {
+    std::string inner = "command ";
+    inner += command;
+    inner += " missing required key ";
+    inner += key;
+    return refusal(inner);
+  }
+  auto result = read(*value);
+  if (!result) return refusal(result.error());
+  return result;
+}
+
+Answer reject(std::string_view text) { return {false, error_text_to_invoke_error(text)}; }
+
+// Encodes a body's value with `write`, or rejects with the body's error text.
+template <class T, class W>
+Answer respond(const Result<T>& outcome, W&& write) {
+  if (!outcome) return reject(outcome.error());
+  auto text = json::write_json([&](json::Writer& w) { write(w, *outcome); });
+  if (!text) return reject("JSON error: " + text.error());
+  return {true, std::move(*text)};
+}
+
+}  // namespace
+
+std::string error_text_to_invoke_error(std::string_view text) {
+  std::string out;
+  json::append_quoted(out, text);
+  return out;
+}
+
+std::string command_not_found_text(std::string_view name) {
+  std::string text = "Command ";
+  text += name;
+  text += " not found";
+  return text;
+}
+
+std::optional<Answer> dispatch_command(std::string_view name, const bj::value& args, AppState& state) {
+  (void)state;
+  if (name == "list_dir") {
+    auto opts = read_arg(name, args, "opts", list_options_from_json);
+    if (!opts) return reject(opts.error());
+    return respond(list_dir(*opts), write_list_entries);
+  }
+  return std::nullopt;
+}
+
+}  // namespace tolvo

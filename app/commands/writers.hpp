@@ -1,0 +1,18 @@
+#pragma once
+// The JSON forms of the commands' answers.
+#include <vector>
+
+#include "commands/app_state.hpp"
+#include "commands/list_dir.hpp"
+#include "engine/srt_plan.hpp"
+#include "json/write.hpp"
+
+namespace tolvo {
+
+void write_move_pairs(json::Writer& w, const std::vector<PathPair>& pairs);
+void write_list_entry(json::Writer& w, const ListEntry& entry);
+void write_list_entries(json::Writer& w, const std::vector<ListEntry>& entries);
+void write_rename_log(json::Writer& w, const RenameLog& log);
+void write_srt_plan(json::Writer& w, const SrtPlan& plan);
+
+}  // namespace tolvo

@@ -1,0 +1,145 @@
+#include "json/read.hpp"
+
+#include <boost/json/object.hpp>
+
+#include <charconv>
+#include <limits>
+
+namespace tolvo::json {
+
+std::string describe(const bj::value& found) {
+  switch (found.kind()) {
+    case bj::kind::null:
+      return "null";
+    case bj::kind::bool_:
+      return found.get_bool() ? "boolean true" : "boolean false";
+    case bj::kind::int64:
+      return "integer " + std::to_string(found.get_int64());
+    case bj::kind::uint64:
+      return "integer " + std::to_string(found.get_uint64());
+    case bj::kind::double_: {
+      char buffer[64];
+      auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, found.get_double());
+      return "floating point " + std::string(buffer, ec == std::errc{} ? end : buffer);
+    }
+    case bj::kind::string:
+      return "string \"" + std::string(found.get_string()) + "\"";
+    case bj::kind::array:
+      return "sequence";
+    case bj::kind::object:
+      return "map";
+  }
+  return "value";
+}
+
+std::string invalid_type(const bj::value& found, std::string_view expected) {
+  return "invalid type: " + describe(found) + ", expected " + std::string(expected);
+}
+
+std::string invalid_value(const bj::value& found, std::string_view expected) {
+  return "invalid value: " + describe(found) + ", expected " + std::string(expected);
+}
+
+std::string missing_field(std::string_view key) { return "missing field `" + std::string(key) + "`"; }
+
+std::string unknown_variant(std::string_view found, std::span<const std::string_view> expected) {
+  std::string text = "unknown variant `" + std::string(found) + "`, expected ";
+  if (expected.empty()) return text + "nothing";
+  text += expected.size() == 1 ? "" : "one of ";
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (i) text += ", ";
+    text += '`';
+    text += expected[i];
+    text += '`';
+  }
+  return text;
+}
+
+std::string invalid_length(std::size_t length, std::string_view expected) {
+  return "invalid length " + std::to_string(length) + ", expected " + std::string(expected);
+}
+
+Result<std::string> read_string(const bj::value& v) {
+  if (const bj::string* s = v.if_string()) return std::string(*s);
+  return fail(invalid_type(v, "a string"));
+}
+
+Result<std::string> read_path(const bj::value& v) {
+  if (const bj::string* s = v.if_string()) return std::string(*s);
+  return fail(invalid_type(v, "path string"));
+}
+
+Result<bool> read_bool(const bj::value& v) {
+  if (const bool* b = v.if_bool()) return *b;
+  return fail(invalid_type(v, "a boolean"));
+}
+
+namespace {
+
+// Only JSON integers count; Boost.JSON keeps integers beyond 64 bits as doubles, which are refused
+// as a wrong type like any fraction.
+template <class T>
+Result<T> read_integer(const bj::value& v, std::string_view expected) {
+  if (const std::int64_t* i = v.if_int64()) {
+    if (*i < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+        (*i > 0 && static_cast<std::uint64_t>(*i) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+      return fail(invalid_value(v, expected));
+    return static_cast<T>(*i);
+  }
+  if (const std::uint64_t* u = v.if_uint64()) {
+    if (*u > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return fail(invalid_value(v, expected));
+    return static_cast<T>(*u);
+  }
+  return fail(invalid_type(v, expected));
+}
+
+}  // namespace
+
+Result<std::uint32_t> read_u32(const bj::value& v) { return read_integer<std::uint32_t>(v, "u32"); }
+Result<std::uint64_t> read_u64(const bj::value& v) { return read_integer<std::uint64_t>(v, "u64"); }
+Result<std::int32_t> read_i32(const bj::value& v) { return read_integer<std::int32_t>(v, "i32"); }
+
+Result<std::vector<std::string>> read_string_list(const bj::value& v) { return read_list(v, read_string); }
+
+Result<std::size_t> read_enum_index(const bj::value& v, std::span<const std::string_view> texts,
+                                    bool allow_empty_object) {
+  auto find = [&](std::string_view text) -> Result<std::size_t> {
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      if (texts[i] == text) return i;
+    return fail(unknown_variant(text, texts));
+  };
+  if (const bj::string* s = v.if_string()) return find(*s);
+  if (const bj::object* o = v.if_object()) {
+    if (o->size() != 1) return fail(invalid_value(v, "map with a single key"));
+    const auto& member = *o->begin();
+    const std::size_t index = TRY(find(member.key()));
+    if (member.value().is_null()) return index;
+    if (allow_empty_object && member.value().is_object() && member.value().get_object().empty()) return index;
+    return fail(invalid_type(member.value(), "unit variant"));
+  }
+  return fail(invalid_type(v, "string or map"));
+}
+
+Result<Record> Record::open(const bj::value& v, std::string_view name, std::size_t field_count) {
+  if (const bj::object* o = v.if_object()) return Record(o, nullptr, std::string(name), field_count);
+  if (const bj::array* a = v.if_array()) return Record(nullptr, a, std::string(name), field_count);
+  return fail(invalid_type(v, "struct " + std::string(name)));
+}
+
+const bj::value* Record::next(std::string_view key) {
+  if (object_) return object_->if_contains(key);
+  const std::size_t i = index_++;
+  return i < array_->size() ? &(*array_)[i] : nullptr;
+}
+
+std::string Record::short_array() const {
+  return invalid_length(array_->size(),
+                        "struct " + name_ + " with " + std::to_string(count_) + " element" + (count_ == 1 ? "" : "s"));
+}
+
+Result<void> Record::done() const {
+  if (array_ && array_->size() > count_) return fail(invalid_length(array_->size(), "fewer elements in array"));
+  return {};
+}
+
+}  // namespace tolvo::json
