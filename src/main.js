@@ -1,0 +1,375 @@
+"use strict";
+
+// The rows of the "Nombre" and "Extensión" tabs. `extra` lists the inputs that follow the first one;
+// each element id is the domain, a hyphen, the key and the suffix.
+const RULE_FORM = [
+  { key: "replace_with", label: "Reemplazar con", input: "text" },
+  { key: "left_crop", label: "Recortar por la izquierda", input: "number" },
+  { key: "right_crop", label: "Recortar por la derecha", input: "number" },
+  {
+    key: "crop_at",
+    label: "Cortar en posición (índice 0-based)",
+    input: "number",
+    extra: [{ suffix: "-n", type: "number", placeholder: "nº caracteres", maxWidth: "120px" }],
+  },
+  { key: "insert_before", label: "Insertar antes", input: "text" },
+  { key: "insert_after", label: "Insertar después", input: "text" },
+  {
+    key: "insert_at_pos",
+    label: "Insertar en posición (tras N chars)",
+    input: "number",
+    extra: [{ suffix: "-text", type: "text", placeholder: "texto" }],
+  },
+  {
+    key: "replace_text",
+    label: "Buscar",
+    input: "text",
+    extra: [
+      { suffix: "-to", type: "text", placeholder: "reemplazar con" },
+      { suffix: "-mc", type: "checkbox", label: "Mayúsculas exactas" },
+    ],
+  },
+  { key: "case", label: "Formato", input: "select" },
+  { key: "remove_accents", label: "Quitar acentos", input: "checkbox" },
+];
+
+const CASE_OPTIONS = [
+  ["", "—"],
+  ["upper", "MAYÚSCULAS"],
+  ["lower", "minúsculas"],
+  ["title_case", "Tipo Título"],
+  ["first_letter", "Primera Mayúscula"],
+];
+
+// The entries of the last successful listing, as list_dir returned them.
+let files = [];
+// The plan of the last successful preview, sent back unchanged to apply.
+let currentPlan = null;
+
+const $ = (id) => document.getElementById(id);
+
+function element(tag, props = {}, children = []) {
+  const el = document.createElement(tag);
+  Object.assign(el, props);
+  el.append(...children);
+  return el;
+}
+
+function checkboxLabel(id, text) {
+  return element("label", {}, [element("input", { type: "checkbox", id }), " " + text]);
+}
+
+function ruleRow(domain, rule) {
+  const id = `${domain}-${rule.key}`;
+  const row = element("div", { className: "rule" });
+  if (rule.input === "checkbox") {
+    row.append(checkboxLabel(id, rule.label));
+  } else if (rule.input === "select") {
+    const select = element(
+      "select",
+      { id },
+      CASE_OPTIONS.map(([value, text]) => element("option", { value, textContent: text })),
+    );
+    row.append(element("label", {}, [rule.label + " ", select]));
+  } else {
+    row.append(checkboxLabel(id, rule.label), element("input", { type: rule.input, id: id + "-v" }));
+    for (const extra of rule.extra || []) {
+      if (extra.type === "checkbox") {
+        row.append(checkboxLabel(id + extra.suffix, extra.label));
+        continue;
+      }
+      const input = element("input", { type: extra.type, id: id + extra.suffix, placeholder: extra.placeholder });
+      if (extra.maxWidth) input.style.maxWidth = extra.maxWidth;
+      row.append(input);
+    }
+  }
+  return row;
+}
+
+function ruleSection(domain) {
+  const container = document.querySelector(`.rules[data-domain="${domain}"]`);
+  container.replaceChildren(...RULE_FORM.map((rule) => ruleRow(domain, rule)));
+}
+
+function fieldText(id) {
+  const el = $(id);
+  return el ? el.value : "";
+}
+
+function isTicked(id) {
+  const el = $(id);
+  return Boolean(el && el.checked);
+}
+
+// Leading blanks, an optional sign and the leading digits; anything else reads as 0.
+function readNumber(id) {
+  const n = parseInt(fieldText(id), 10);
+  return Number.isNaN(n) ? 0 : n;
+}
+
+function collectPipeline(domain) {
+  const id = (key, suffix = "") => `${domain}-${key}${suffix}`;
+  const rules = [];
+  const on = (key) => isTicked(id(key));
+  const text = (key, suffix) => fieldText(id(key, suffix));
+  const num = (key, suffix) => readNumber(id(key, suffix));
+
+  if (on("replace_with") && text("replace_with", "-v") !== "") {
+    rules.push({ kind: "replace_with", text: text("replace_with", "-v") });
+  }
+  for (const key of ["left_crop", "right_crop"]) {
+    if (on(key) && num(key, "-v") !== 0) rules.push({ kind: key, n: num(key, "-v") });
+  }
+  if (on("crop_at") && text("crop_at", "-v") !== "") {
+    rules.push({ kind: "crop_at", pos: num("crop_at", "-v"), n: num("crop_at", "-n") });
+  }
+  for (const key of ["insert_before", "insert_after"]) {
+    if (on(key) && text(key, "-v") !== "") rules.push({ kind: key, text: text(key, "-v") });
+  }
+  if (on("insert_at_pos") && text("insert_at_pos", "-v") !== "") {
+    rules.push({ kind: "insert_at_pos", pos: num("insert_at_pos", "-v"), text: text("insert_at_pos", "-text") });
+  }
+  if (on("replace_text") && text("replace_text", "-v") !== "") {
+    rules.push({
+      kind: "replace_text",
+      find: text("replace_text", "-v"),
+      to: text("replace_text", "-to"),
+      match_case: isTicked(id("replace_text", "-mc")),
+    });
+  }
+  if (text("case") !== "") rules.push({ kind: "case", mode: text("case") });
+  if (on("remove_accents")) rules.push({ kind: "remove_accents" });
+  return { rules };
+}
+
+function maskOrNull() {
+  const mask = fieldText("mask");
+  return mask === "" ? null : mask;
+}
+
+function collectConfig() {
+  const name = collectPipeline("name");
+  if (isTicked("auto-before")) name.rules.unshift({ kind: "insert_before", text: "<N>" });
+  if (isTicked("auto-after")) name.rules.push({ kind: "insert_after", text: "<N>" });
+  return {
+    name,
+    extension: collectPipeline("ext"),
+    options: {
+      autonumber: {
+        start_at: readNumber("auto-start") || 1,
+        increment: readNumber("auto-inc") || 1,
+        zero_fill: readNumber("auto-fill") || 0,
+      },
+    },
+    mask: maskOrNull(),
+  };
+}
+
+function hasDialogs() {
+  return Boolean(window.tolvo && window.tolvo.dialog);
+}
+
+function notify(msg) {
+  const text = String(msg);
+  if (hasDialogs()) return window.tolvo.dialog.message(text, { title: "Tolvo" });
+  return Promise.resolve(window.alert(text));
+}
+
+function ask(question) {
+  if (hasDialogs()) return window.tolvo.dialog.confirm(question, { title: "Tolvo" });
+  return Promise.resolve(window.confirm(question));
+}
+
+// Inside an async flow, so a missing bridge turns into a rejection like any other failure.
+async function invoke(command, args) {
+  return window.tolvo.invoke(command, args);
+}
+
+function basename(path) {
+  const pieces = String(path).split(/[\\/]/).filter((piece) => piece !== "");
+  return pieces.length > 0 ? pieces[pieces.length - 1] : path;
+}
+
+function rowTitle(status, selfMode) {
+  switch (status) {
+    case "ready":
+      return "renombrar";
+    case "skipped":
+      return selfMode ? "actual" : "sin cambios / colisión";
+    case "target_exists":
+      return "el destino ya existe";
+    case "error":
+      return "error";
+    default:
+      return String(status);
+  }
+}
+
+function renderPreview(items, selfMode = false) {
+  const body = $("preview-table").tBodies[0];
+  // Rows are built off the document and put in at once, so a long list is laid out a single time.
+  const rows = document.createDocumentFragment();
+  for (const item of items) {
+    const status = item.status ? item.status.status : undefined;
+    const row = document.createElement("tr");
+    row.className = "row-" + status;
+    row.title = rowTitle(status, selfMode);
+    const original = document.createElement("td");
+    original.textContent = basename(item.source);
+    const renamed = document.createElement("td");
+    renamed.className = "col-new";
+    renamed.textContent = basename(selfMode ? item.source : item.target);
+    row.append(original, renamed);
+    rows.append(row);
+  }
+  body.replaceChildren(rows);
+}
+
+function relist() {
+  $("btn-list").click();
+}
+
+function fileInfos() {
+  return files.map((entry) => entry.info);
+}
+
+function renameCounts(log) {
+  return `Renombrados: ${log.moves.length}\nFallos: ${log.failures.length}`;
+}
+
+async function browseFolder() {
+  if (!hasDialogs()) {
+    window.alert("Plugin de diálogos no disponible");
+    return;
+  }
+  try {
+    const folder = await window.tolvo.dialog.open({ directory: true, title: "Selecciona un directorio" });
+    if (typeof folder === "string" && folder !== "") {
+      $("path").value = folder;
+      relist();
+    }
+  } catch (err) {
+    window.alert(String(err));
+  }
+}
+
+async function listFolder() {
+  try {
+    const opts = {
+      path: fieldText("path"),
+      mask: maskOrNull(),
+      recursive: isTicked("recursive"),
+      include_files: true,
+      include_dirs: isTicked("include-dirs"),
+    };
+    const entries = await invoke("list_dir", { opts });
+    files = entries;
+    renderPreview(
+      entries.map((entry) => ({ source: entry.path, target: entry.path, status: { status: "skipped" } })),
+      true,
+    );
+  } catch (err) {
+    await notify(err);
+  }
+}
+
+async function previewPlan() {
+  try {
+    const plan = await invoke("preview", { config: collectConfig(), files: fileInfos() });
+    currentPlan = plan;
+    renderPreview(plan.items);
+  } catch (err) {
+    await notify(err);
+  }
+}
+
+async function applyPlan() {
+  if (currentPlan === null) {
+    await notify("Previsualiza primero");
+    return;
+  }
+  try {
+    const ready = currentPlan.items.filter((item) => item.status && item.status.status === "ready").length;
+    if (!(await ask(`¿Renombrar ${ready} archivos?`))) return;
+    const log = await invoke("apply", { p: currentPlan });
+    await notify(renameCounts(log));
+    relist();
+  } catch (err) {
+    await notify(err);
+  }
+}
+
+async function undoBatch() {
+  try {
+    const log = await invoke("undo", {});
+    await notify(`Deshacechos: ${log.moves.length}`);
+    relist();
+  } catch (err) {
+    await notify(err);
+  }
+}
+
+async function exportNames() {
+  if (files.length === 0) {
+    await notify("Carga una carpeta primero");
+    return;
+  }
+  const folder = fieldText("path").replace(/[\\/]+$/, "");
+  if (folder === "") {
+    await notify("Indica la ruta de la carpeta");
+    return;
+  }
+  try {
+    const lines = files.map((entry) => basename(entry.path));
+    const n = await invoke("export_txt", { path: folder + "/preview.txt", lines });
+    await notify(`Exportado preview.txt con ${n} nombres`);
+  } catch (err) {
+    await notify(err);
+  }
+}
+
+async function pairSubtitles() {
+  if (files.length === 0) {
+    await notify("Carga una carpeta primero");
+    return;
+  }
+  try {
+    const infos = fileInfos();
+    const plan = await invoke("srt_plan", { files: infos });
+    renderPreview(plan.moves.map(([source, target]) => ({ source, target, status: { status: "ready" } })));
+    if (plan.moves.length === 0) {
+      await notify("Los subtítulos ya están emparejados con su vídeo");
+      return;
+    }
+    const question =
+      `¿Renombrar ${plan.moves.length} subtítulos?\n` +
+      `(${plan.non_srt_count} archivos sin .srt / ${plan.srt_count} .srt)`;
+    if (!(await ask(question))) return;
+    const log = await invoke("srt_apply", { files: infos });
+    await notify(renameCounts(log));
+    relist();
+  } catch (err) {
+    await notify(err);
+  }
+}
+
+function showTab(button) {
+  for (const el of document.querySelectorAll(".tabs button, .tab")) el.classList.remove("active");
+  button.classList.add("active");
+  const section = $("tab-" + button.dataset.tab);
+  if (section) section.classList.add("active");
+}
+
+ruleSection("name");
+ruleSection("ext");
+
+for (const button of document.querySelectorAll(".tabs button")) {
+  button.addEventListener("click", () => showTab(button));
+}
+$("btn-browse").addEventListener("click", browseFolder);
+$("btn-list").addEventListener("click", listFolder);
+$("btn-preview").addEventListener("click", previewPlan);
+$("btn-apply").addEventListener("click", applyPlan);
+$("btn-undo").addEventListener("click", undoBatch);
+$("btn-txt").addEventListener("click", exportNames);
+$("btn-srt").addEventListener("click", pairSubtitles);
