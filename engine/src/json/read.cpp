@@ -101,6 +101,14 @@ Result<std::int32_t> read_i32(const bj::value& v) { return read_integer<std::int
 
 Result<std::vector<std::string>> read_string_list(const bj::value& v) { return read_list(v, read_string); }
 
+Result<std::size_t> read_variant_tag(const bj::value& v, std::span<const std::string_view> tags) {
+  const bj::string* s = v.if_string();
+  if (!s) return fail(invalid_type(v, "variant identifier"));
+  for (std::size_t i = 0; i < tags.size(); ++i)
+    if (tags[i] == *s) return i;
+  return fail(unknown_variant(*s, tags));
+}
+
 Result<std::size_t> read_enum_index(const bj::value& v, std::span<const std::string_view> texts,
                                     bool allow_empty_object) {
   auto find = [&](std::string_view text) -> Result<std::size_t> {

@@ -54,6 +54,10 @@ auto read_list(const bj::value& v, F&& read_element)
 
 Result<std::vector<std::string>> read_string_list(const bj::value& v);
 
+// The tag of an internally tagged union: a string among `tags`, giving its index. A value that is no
+// string is refused as expected "variant identifier".
+Result<std::size_t> read_variant_tag(const bj::value& v, std::span<const std::string_view> tags);
+
 // An enumeration written as one of its texts. Also accepts the single-key object form
 // {"text": null} (and, when `allow_empty_object`, {"text": {}}).
 Result<std::size_t> read_enum_index(const bj::value& v, std::span<const std::string_view> texts,
