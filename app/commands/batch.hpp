@@ -14,6 +14,9 @@ inline constexpr std::string_view nothing_to_undo_text = "no hay renombrados que
 // Renames `from` to `to` unless something exists at `to`, recording a move or a failure in `log`.
 void rename_entry(const std::string& from, const std::string& to, RenameLog& log);
 
+// Replaces the record of the last batch with `log`, under the lock.
+void record_batch(AppState& state, RenameLog log);
+
 // The body of `apply`: renames the ready items in order, then records the batch.
 RenameLog apply_plan(const Plan& plan, AppState& state);
 

@@ -1,0 +1,101 @@
+#include "engine/plan_builder.hpp"
+
+#include <sys/stat.h>
+
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/paths.hpp"
+#include "engine/rename_config_json.hpp"
+#include "engine/tag_context.hpp"
+#include "rules/pipeline.hpp"
+
+namespace tolvo {
+namespace {
+
+constexpr std::string_view no_rules_text = "no hay reglas activas";
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Hands out each folder's next 1-based count. Lists come grouped by folder, so the folder of the
+// previous file is remembered and the map is searched only when the folder changes.
+class FolderCounters {
+ public:
+  std::uint64_t next(const std::string& dir) {
+    if (!last_ || last_dir_ != dir) {
+      auto [it, inserted] = counters_.try_emplace(dir, 1);
+      last_ = &it->second;
+      last_dir_ = it->first;
+    }
+    return (*last_)++;
+  }
+
+ private:
+  std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>> counters_;
+  std::uint64_t* last_ = nullptr;
+  std::string_view last_dir_;  // the key in the map, which stays put while the map lives
+};
+
+// Whether something exists at the path, following links. A path holding a NUL byte cannot be asked
+// for; like any failed query it counts as free, and the rename then refuses it.
+bool entry_exists(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return false;
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool asks_for_checksums(const RenameConfig& config) {
+  return rename_config_to_json(config).find("CRC32") != std::string::npos;
+}
+
+// The new full name of one file, or the first error of its rules.
+Result<std::string> new_file_name(const RenameConfig& config, const TagContext& context) {
+  const FileInfo& file = context.file;
+  const auto& name_rules = config.name.rules;
+  const auto& ext_rules = config.extension.rules;
+  if (name_rules.empty() && ext_rules.empty()) return fail(std::string(no_rules_text));
+  std::string name = name_rules.empty() ? file.name : TRY(apply_rules(name_rules, false, context));
+  std::string ext = ext_rules.empty() ? file.ext : TRY(apply_rules(ext_rules, true, context));
+  return full_file_name(name, ext);
+}
+
+}  // namespace
+
+Plan build_plan(std::vector<FileInfo> files, RenameConfig config) {
+  if (asks_for_checksums(config))
+    for (FileInfo& file : files) file.crc32 = file_crc32(file_path(file));
+
+  Plan plan;
+  plan.items.reserve(files.size());
+  FolderCounters counters;
+  // Views of the targets held by plan.items, whose strings never move: the list was reserved whole.
+  std::unordered_set<std::string_view, PathHash, PathEqual> claimed;
+  claimed.reserve(files.size());
+
+  for (std::uint64_t index = 0; index < files.size(); ++index) {
+    const FileInfo& file = files[index];
+    const TagContext context{file, config.options, index, counters.next(file.dir)};
+    auto new_name = new_file_name(config, context);
+    PlanItem& item = plan.items.emplace_back();
+    item.source = file_path(file);
+    if (!new_name) {
+      item.target = file.dir;
+      item.status = Error{std::move(new_name).error()};
+      continue;
+    }
+    item.target = folder_join(file.dir, *new_name);
+    if (paths_equal(item.target, item.source) || !claimed.insert(item.target).second)
+      item.status = Skipped{};
+    else if (entry_exists(item.target))
+      item.status = TargetExists{};
+    else
+      item.status = Ready{};
+  }
+  return plan;
+}
+
+}  // namespace tolvo

@@ -1,0 +1,105 @@
+#include "engine/plan_json.hpp"
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+
+#include <array>
+#include <string_view>
+
+#include "json/read.hpp"
+
+namespace tolvo {
+namespace {
+
+namespace bj = boost::json;
+
+// Tag texts in variant order.
+constexpr std::array<std::string_view, 4> status_tags = {"ready", "skipped", "target_exists", "error"};
+constexpr std::string_view status_type = "internally tagged enum PlanStatus";
+constexpr std::string_view error_variant = "struct variant PlanStatus::Error";
+
+std::string_view status_tag(const PlanStatus& status) { return status_tags[status.index()]; }
+
+Result<std::size_t> read_status_tag(const bj::value& v) {
+  const bj::string* s = v.if_string();
+  if (!s) return fail(json::invalid_type(v, "variant identifier"));
+  for (std::size_t i = 0; i < status_tags.size(); ++i)
+    if (status_tags[i] == *s) return i;
+  return fail(json::unknown_variant(*s, status_tags));
+}
+
+PlanStatus unit_status(std::size_t index) {
+  switch (index) {
+    case 0: return Ready{};
+    case 1: return Skipped{};
+    default: return TargetExists{};
+  }
+}
+
+// {"status": TAG, "message": TEXT}; other keys, and a message beside a unit tag, are passed over.
+Result<PlanStatus> status_from_object(const bj::object& o) {
+  const bj::value* tag = o.if_contains("status");
+  if (!tag) return fail(json::missing_field("status"));
+  const std::size_t index = TRY(read_status_tag(*tag));
+  if (index != 3) return unit_status(index);
+  const bj::value* message = o.if_contains("message");
+  if (!message) return fail(json::missing_field("message"));
+  return Error{TRY(json::read_string(*message))};
+}
+
+// [TAG] for a unit variant, [TAG, MESSAGE] for an error.
+Result<PlanStatus> status_from_array(const bj::array& a) {
+  if (a.empty()) return fail(json::missing_field("status"));
+  const std::size_t index = TRY(read_status_tag(a[0]));
+  const std::size_t content = a.size() - 1;
+  if (index != 3) {
+    if (content != 0) return fail(json::invalid_length(content, "unit variant"));
+    return unit_status(index);
+  }
+  if (content < 1) return fail(json::invalid_length(content, std::string(error_variant) + " with 1 element"));
+  if (content > 1) return fail(json::invalid_length(content, "fewer elements in array"));
+  return Error{TRY(json::read_string(a[1]))};
+}
+
+Result<PlanStatus> status_from_json(const bj::value& v) {
+  if (const bj::object* o = v.if_object()) return status_from_object(*o);
+  if (const bj::array* a = v.if_array()) return status_from_array(*a);
+  return fail(json::invalid_type(v, status_type));
+}
+
+Result<PlanItem> plan_item_from_json(const bj::value& v) {
+  auto r = TRY(json::Record::open(v, "PlanItem", 3));
+  PlanItem item;
+  item.source = TRY(r.required("source", json::read_path));
+  item.target = TRY(r.required("target", json::read_path));
+  item.status = TRY(r.required("status", status_from_json));
+  TRY_VOID(r.done());
+  return item;
+}
+
+}  // namespace
+
+void write_plan_item(json::Writer& w, const PlanItem& item) {
+  w.begin_object().key("source").path(item.source).key("target").path(item.target);
+  w.key("status").begin_object().key("status").string(status_tag(item.status));
+  if (const Error* error = std::get_if<Error>(&item.status)) w.key("message").string(error->message);
+  w.end_object().end_object();
+}
+
+void write_plan(json::Writer& w, const Plan& plan) {
+  w.begin_object().key("items").begin_array();
+  for (const PlanItem& item : plan.items) write_plan_item(w, item);
+  w.end_array().end_object();
+}
+
+Result<Plan> plan_from_json(const bj::value& v) {
+  auto r = TRY(json::Record::open(v, "Plan", 1));
+  Plan plan;
+  plan.items = TRY(r.required("items", [](const bj::value& items) {
+    return json::read_list(items, plan_item_from_json);
+  }));
+  TRY_VOID(r.done());
+  return plan;
+}
+
+}  // namespace tolvo

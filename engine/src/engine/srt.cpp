@@ -1,0 +1,48 @@
+#include "engine/srt.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/paths.hpp"
+
+namespace tolvo {
+namespace {
+
+bool is_subtitle(const FileInfo& file) {
+  const std::string_view ext = file.ext;
+  if (ext.size() != 3) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return lower(ext[0]) == 's' && lower(ext[1]) == 'r' && lower(ext[2]) == 't';
+}
+
+struct Entry {
+  std::string path;
+  const FileInfo* file;
+};
+
+}  // namespace
+
+Result<SrtPlan> build_srt_plan(const std::vector<FileInfo>& files) {
+  std::vector<Entry> entries;
+  entries.reserve(files.size());
+  for (const FileInfo& file : files) entries.push_back({file_path(file), &file});
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return compare_paths(a.path, b.path) < 0; });
+
+  std::vector<const Entry*> subtitles, partners;
+  for (const Entry& entry : entries) (is_subtitle(*entry.file) ? subtitles : partners).push_back(&entry);
+  if (subtitles.size() != partners.size())
+    return fail("emparejamiento imposible: " + std::to_string(partners.size()) + " archivos sin .srt y " +
+                std::to_string(subtitles.size()) + " archivos .srt (deben ser iguales)");
+
+  SrtPlan plan;
+  plan.non_srt_count = plan.srt_count = subtitles.size();
+  for (std::size_t k = 0; k < subtitles.size(); ++k) {
+    const Entry& subtitle = *subtitles[k];
+    std::string target = folder_join(subtitle.file->dir, full_file_name(partners[k]->file->name, "srt"));
+    if (!paths_equal(target, subtitle.path)) plan.moves.emplace_back(subtitle.path, std::move(target));
+  }
+  return plan;
+}
+
+}  // namespace tolvo
