@@ -1,0 +1,437 @@
+#include "shell/app.hpp"
+
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <cstring>
+#include <vector>
+
+#include "shell/bridge_script.hpp"
+#include "shell/run_key.hpp"
+
+namespace tolvo::shell {
+
+namespace {
+
+constexpr const char* window_key = "tolvo-window";
+
+// Hands a string's bytes to GLib without a copy; GLib frees them with the string.
+GBytes* bytes_of(std::string text) {
+  auto* owned = new std::string(std::move(text));
+  return g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                    [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+}
+
+void finish(WebKitURISchemeRequest* request, guint status, std::string_view type, std::string body,
+            const char* answer = nullptr) {
+  const gint64 size = static_cast<gint64>(body.size());
+  GBytes* bytes = bytes_of(std::move(body));
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, std::string(type).c_str());
+  if (answer) {
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Tolvo-Answer", answer);
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  }
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+std::string read_all(GInputStream* stream) {
+  std::string out;
+  if (!stream) return out;
+  char chunk[1 << 16];
+  for (;;) {
+    gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+    if (n <= 0) break;
+    out.append(chunk, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+std::string take_js_string(JSCValue* value) {
+  if (!value || !jsc_value_is_string(value)) return {};
+  char* text = jsc_value_to_string(value);
+  std::string out = text ? text : "";
+  g_free(text);
+  return out;
+}
+
+std::string js_property(JSCValue* object, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(object, name);
+  std::string out = take_js_string(value);
+  if (value) g_object_unref(value);
+  return out;
+}
+
+// Pixel data for GTK, laid out with the row stride GTK computes for the width.
+GdkPixbuf* pixbuf_of(const RgbaImage& image) {
+  const int stride = gdk_pixbuf_calculate_rowstride(GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height);
+  if (image.width <= 0 || image.height <= 0 || stride <= 0 ||
+      image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+    return nullptr;
+  std::string rows(static_cast<std::size_t>(stride) * static_cast<std::size_t>(image.height), '\0');
+  for (int y = 0; y < image.height; ++y)
+    std::memcpy(rows.data() + static_cast<std::size_t>(y) * stride, image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4,
+                static_cast<std::size_t>(image.width) * 4);
+  GBytes* bytes = bytes_of(std::move(rows));
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height, stride);
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+class GtkShellWindow final : public Window {
+ public:
+  GtkShellWindow(std::string label, GtkWidget* window, WebKitWebView* view)
+      : label_(std::move(label)), window_(window), view_(view) {}
+  const std::string& label() const override { return label_; }
+  GtkWindow* gtk_window() const override { return GTK_WINDOW(window_); }
+  WebKitWebView* view() const { return view_; }
+  std::expected<void, std::string> set_icon(const RgbaImage& image) override {
+    GdkPixbuf* pixbuf = pixbuf_of(image);
+    if (!pixbuf) return std::unexpected(std::string("the icon's pixel data does not match its size"));
+    gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
+    g_object_unref(pixbuf);
+    return {};
+  }
+
+ private:
+  std::string label_;
+  GtkWidget* window_;
+  WebKitWebView* view_;
+};
+
+}  // namespace
+
+struct Builder::Impl final : App {
+  Router router;
+  std::string key_error;
+  std::vector<Extension> extensions;
+  SetupHook setup_hook;
+  Context context;
+  std::string bridge_script;
+  GtkApplication* gtk = nullptr;
+  WebKitWebContext* web = nullptr;
+  std::vector<std::unique_ptr<GtkShellWindow>> windows;
+  bool started = false;
+  std::optional<std::string> setup_error;
+
+  explicit Impl(std::expected<std::string, std::string> key) : router(key ? *key : std::string()) {
+    if (!key) key_error = key.error();
+  }
+
+  Window* window(std::string_view label) override {
+    for (auto& w : windows)
+      if (w->label() == label) return w.get();
+    return nullptr;
+  }
+  StateStore& state() override { return router.state(); }
+
+  GtkShellWindow* window_of(WebKitWebView* view) {
+    return view ? static_cast<GtkShellWindow*>(g_object_get_data(G_OBJECT(view), window_key)) : nullptr;
+  }
+
+  // -- the page scheme: page files for GET, calls for POST to the call path
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
+    const bool ours = uri && g_strcmp0(g_uri_get_host(uri), "app") == 0;
+    const std::string path = uri ? g_uri_get_path(uri) : "";
+    if (uri) g_uri_unref(uri);
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    const std::string_view verb = method ? method : "GET";
+    if (ours && verb == "POST" && path == call_path) return self->serve_call(request);
+    if (ours && (verb == "GET" || verb == "HEAD")) {
+      if (auto file = self->context.pages.serve(path)) return finish(request, 200, file->media_type, std::move(file->bytes));
+    }
+    finish(request, 404, "text/plain", "not found");
+  }
+
+  void serve_call(WebKitURISchemeRequest* request) {
+    GtkShellWindow* from = window_of(webkit_uri_scheme_request_get_web_view(request));
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* key = headers ? soup_message_headers_get_one(headers, "Tolvo-Key") : nullptr;
+    const char* call = headers ? soup_message_headers_get_one(headers, "Tolvo-Call") : nullptr;
+    char* name = call ? g_uri_unescape_string(call, nullptr) : nullptr;
+    const std::string args = read_all(webkit_uri_scheme_request_get_http_body(request));
+    g_object_ref(request);
+    Responder responder([request](bool ok, std::string json) {
+      finish(request, 200, "application/json", std::move(json), ok ? "ok" : "error");
+      g_object_unref(request);
+    });
+    router.route(from ? std::string_view(from->label()) : std::string_view(), key ? key : "", name ? name : "", args,
+                 std::move(responder));
+    g_free(name);
+  }
+
+  // -- the script message channel, whose reply resolves or rejects the page's promise
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer data) {
+    auto* from = static_cast<GtkShellWindow*>(data);
+    auto* self = static_cast<Impl*>(g_object_get_data(G_OBJECT(from->view()), "tolvo-app"));
+    JSCContext* js = jsc_value_get_context(value);
+    g_object_ref(js);
+    webkit_script_message_reply_ref(reply);
+    Responder responder([reply, js](bool ok, std::string json) {
+      if (ok) {
+        JSCValue* answer = jsc_value_new_string(js, json.c_str());
+        webkit_script_message_reply_return_value(reply, answer);
+        g_object_unref(answer);
+      } else {
+        webkit_script_message_reply_return_error_message(reply, json.c_str());
+      }
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(js);
+    });
+    if (!jsc_value_is_object(value)) {
+      responder.reject("call refused: not a call of the bridge");
+      return TRUE;
+    }
+    const std::string key = js_property(value, "key");
+    const std::string name = js_property(value, "name");
+    const std::string args = js_property(value, "args");
+    self->router.route(from->label(), key, name, args, std::move(responder));
+    return TRUE;
+  }
+
+  // -- what the web view may do: only our own pages, no new windows, no downloads
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer) {
+    switch (type) {
+      case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const std::string_view uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        const bool allowed = uri.starts_with(std::string(page_origin) + "/")
+#ifdef TOLVO_AUTOMATION
+                             || uri == "about:blank"
+#endif
+            ;
+        if (allowed) webkit_policy_decision_use(decision);
+        else webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+        if (!webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+          webkit_policy_decision_ignore(decision);
+          return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+  }
+
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+  static void on_download(WebKitWebContext*, WebKitDownload* download, gpointer) { webkit_download_cancel(download); }
+
+  void make_web_context() {
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+    web = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    webkit_web_context_set_cache_model(web, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
+    const std::string scheme(page_scheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    webkit_web_context_register_uri_scheme(web, scheme.c_str(), on_scheme_request, this, nullptr);
+    g_signal_connect(web, "download-started", G_CALLBACK(on_download), nullptr);
+#ifdef TOLVO_AUTOMATION
+    webkit_web_context_set_automation_allowed(web, TRUE);
+    g_signal_connect(web, "automation-started", G_CALLBACK(on_automation_started), this);
+#endif
+  }
+
+  WebKitWebView* make_view(bool automated) {
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    WebKitUserScript* script = webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "user-content-manager", content,
+                                              "settings", settings, "is-controlled-by-automation", automated, nullptr));
+    g_object_unref(settings);
+    g_object_unref(content);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect(view, "create", G_CALLBACK(on_create), this);
+    return view;
+  }
+
+  GtkShellWindow& make_window(const WindowConfig& config, WebKitWebView* view) {
+    GtkWidget* widget = gtk_application_window_new(gtk);
+    GtkWindow* window = GTK_WINDOW(widget);
+    gtk_window_set_title(window, config.title.c_str());
+    gtk_window_set_default_size(window, static_cast<int>(config.width), static_cast<int>(config.height));
+    gtk_window_set_resizable(window, config.resizable);
+    gtk_window_set_decorated(window, config.decorated);
+    if (config.centered) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    if (config.maximized) gtk_window_maximize(window);
+    if (config.fullscreen) gtk_window_fullscreen(window);
+    gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
+
+    auto& made = *windows.emplace_back(std::make_unique<GtkShellWindow>(config.label, widget, view));
+    g_object_set_data(G_OBJECT(view), window_key, &made);
+    g_object_set_data(G_OBJECT(view), "tolvo-app", this);
+    (void)made.set_icon(context.default_icon);
+    // The window's record goes when GTK destroys the window.
+    g_signal_connect(widget, "destroy", G_CALLBACK(+[](GtkWidget* w, gpointer data) {
+                       auto* self = static_cast<Impl*>(data);
+                       std::erase_if(self->windows, [w](const auto& entry) { return GTK_WIDGET(entry->gtk_window()) == w; });
+                     }),
+                     this);
+
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+    const std::string channel(message_channel);
+    g_signal_connect(content, ("script-message-with-reply-received::" + channel).c_str(), G_CALLBACK(on_script_message),
+                     &made);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, channel.c_str(), nullptr);
+    if (config.visible) gtk_widget_show_all(widget);
+    return made;
+  }
+
+  void run_setup() {
+    if (!setup_hook) return;
+    auto hook = std::exchange(setup_hook, nullptr);
+    if (auto done = hook(*this); !done) {
+      setup_error = done.error();
+      std::vector<GtkWidget*> open;
+      for (auto& w : windows) open.push_back(GTK_WIDGET(w->gtk_window()));
+      for (GtkWidget* w : open) gtk_widget_destroy(w);
+      g_application_quit(G_APPLICATION(gtk));
+    }
+  }
+
+  void start() {
+    make_web_context();
+    for (auto& extension : extensions) extension.install(*this, router);
+#ifdef TOLVO_AUTOMATION
+    // The driver's session creates the window; until then the application waits for it.
+    g_application_hold(G_APPLICATION(gtk));
+#else
+    for (const WindowConfig& config : context.config.windows) {
+      GtkShellWindow& made = make_window(config, make_view(false));
+      webkit_web_view_load_uri(made.view(), (std::string(page_origin) + "/" + config.page).c_str());
+    }
+    run_setup();
+#endif
+  }
+
+  static void on_activate(GtkApplication*, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    if (!self->started) {
+      self->started = true;
+      return self->start();
+    }
+    // A second start: show the running copy's windows; nothing else changes.
+    for (auto& w : self->windows) gtk_window_present(w->gtk_window());
+  }
+
+#ifdef TOLVO_AUTOMATION
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "tolvo-automation");
+    const SemVer& v = self->context.package.version;
+    webkit_application_info_set_version(info, v.major, v.minor, v.patch);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_automation_view), self);
+  }
+
+  static WebKitWebView* on_create_automation_view(WebKitAutomationSession*, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    WindowConfig config = self->context.config.windows.empty() ? WindowConfig{} : self->context.config.windows.front();
+    if (self->window(config.label)) config.label += "-" + std::to_string(self->windows.size());
+    WebKitWebView* view = self->make_view(true);
+    GtkShellWindow& made = self->make_window(config, view);
+    g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView* v, gpointer) {
+                       gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(v)));
+                     }),
+                     nullptr);
+    if (self->windows.size() == 1) {
+      g_signal_connect_swapped(made.gtk_window(), "destroy", G_CALLBACK(g_application_release), self->gtk);
+      self->run_setup();
+    }
+    return view;
+  }
+#endif
+};
+
+Builder::Builder() : impl_(std::make_unique<Impl>(make_run_key())) {}
+Builder::~Builder() {
+  if (impl_->gtk) g_object_unref(impl_->gtk);
+}
+
+Router& Builder::router() { return impl_->router; }
+
+Builder& Builder::extension(Extension extension) {
+  impl_->extensions.push_back(std::move(extension));
+  return *this;
+}
+
+Builder& Builder::setup(SetupHook hook) {
+  impl_->setup_hook = std::move(hook);
+  return *this;
+}
+
+Builder& Builder::handler(CommandHandler handler) {
+  impl_->router.set_handler(std::move(handler));
+  return *this;
+}
+
+std::expected<void, ShellError> Builder::run(Context context) {
+  Impl& self = *impl_;
+  if (!self.key_error.empty()) return std::unexpected(ShellError{ShellError::Kind::startup, self.key_error});
+#ifndef TOLVO_AUTOMATION
+  // The shipped program offers no inspector, whatever the environment asks of WebKit.
+  g_unsetenv("WEBKIT_INSPECTOR_SERVER");
+  g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+#endif
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    std::string text = "cannot initialise GTK: no display";
+    if (display && *display) text = std::string("cannot initialise GTK: cannot open display ") + display;
+    return std::unexpected(ShellError{ShellError::Kind::startup, std::move(text)});
+  }
+  if (!g_application_id_is_valid(context.config.identifier.c_str()))
+    return std::unexpected(ShellError{ShellError::Kind::startup, "invalid application identifier " + context.config.identifier});
+
+  self.context = std::move(context);
+  self.router.set_grants(self.context.config.global_api ? self.context.grants : std::vector<Grant>{});
+  self.bridge_script = self.context.config.global_api ? compose_bridge_script(self.router.key(), self.context.api_scripts)
+                                                      : std::string();
+#ifdef TOLVO_AUTOMATION
+  const GApplicationFlags flags = G_APPLICATION_NON_UNIQUE;
+#else
+  const GApplicationFlags flags = self.context.config.unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE;
+#endif
+  self.gtk = gtk_application_new(self.context.config.identifier.c_str(), flags);
+  g_signal_connect(self.gtk, "activate", G_CALLBACK(Impl::on_activate), &self);
+
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(self.gtk), nullptr, &error)) {
+    std::string text = error ? error->message : "cannot register the application";
+    g_clear_error(&error);
+    return std::unexpected(ShellError{ShellError::Kind::run, std::move(text)});
+  }
+  char name[] = "tolvo";
+  char* argv[] = {name, nullptr};
+  const int status = g_application_run(G_APPLICATION(self.gtk), 1, argv);
+  if (self.setup_error)
+    return std::unexpected(ShellError{ShellError::Kind::setup, "the application's set-up failed: " + *self.setup_error});
+  if (status != 0)
+    return std::unexpected(ShellError{ShellError::Kind::run, "the event loop ended with status " + std::to_string(status)});
+  return {};
+}
+
+}  // namespace tolvo::shell

@@ -1,0 +1,108 @@
+#include "shell/router.hpp"
+
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <boost/json/string.hpp>
+
+#include <algorithm>
+
+#include "shell/run_key.hpp"
+
+namespace tolvo::shell {
+
+namespace bj = boost::json;
+
+Responder& Responder::operator=(Responder&& other) noexcept {
+  if (this != &other) {
+    if (sink_) reject("the call was dropped without an answer");
+    sink_ = std::exchange(other.sink_, nullptr);
+  }
+  return *this;
+}
+
+Responder::~Responder() {
+  if (sink_) reject("the call was dropped without an answer");
+}
+
+void Responder::answer(bool ok, std::string json) {
+  if (!sink_) return;
+  auto sink = std::exchange(sink_, nullptr);
+  sink(ok, std::move(json));
+}
+
+void Responder::resolve(std::string json) { answer(true, std::move(json)); }
+void Responder::reject_value(std::string json_value) { answer(false, std::move(json_value)); }
+void Responder::reject(std::string_view text) { answer(false, bj::serialize(bj::string(text))); }
+
+std::string declined_text(std::string_view name) {
+  std::string text = "Command ";
+  text += name;
+  text += " not found";
+  return text;
+}
+
+namespace {
+
+std::string_view kind_of(const bj::value& v) {
+  switch (v.kind()) {
+    case bj::kind::null: return "null";
+    case bj::kind::bool_: return "a boolean";
+    case bj::kind::int64:
+    case bj::kind::uint64:
+    case bj::kind::double_: return "a number";
+    case bj::kind::string: return "a string";
+    case bj::kind::array: return "an array";
+    case bj::kind::object: return "an object";
+  }
+  return "a value";
+}
+
+std::string invalid_args(std::string_view name, std::string_view why) {
+  std::string text = "invalid arguments for `";
+  text += name;
+  text += "`: ";
+  text += why;
+  return text;
+}
+
+}  // namespace
+
+bool Router::granted(std::string_view window, std::string_view call) const {
+  return std::ranges::any_of(grants_, [&](const Grant& g) {
+    return g.window == window && std::ranges::find(g.calls, call) != g.calls.end();
+  });
+}
+
+void Router::route(std::string_view window, std::string_view key, std::string_view name, std::string_view args_json,
+                   Responder responder) {
+  if (!keys_match(key_, key)) return responder.reject("call refused: it does not carry this run's bridge key");
+
+  // The arguments live only as long as the call is being handled, so one arena serves them.
+  bj::monotonic_resource arena;
+  bj::parse_options options;
+  options.max_depth = 256;
+  boost::system::error_code ec;
+  bj::value args = bj::parse(args_json, ec, &arena, options);
+  if (ec) return responder.reject(invalid_args(name, "not valid JSON (" + ec.message() + ")"));
+  if (!args.is_object()) return responder.reject(invalid_args(name, std::string("expected a JSON object, found ") + std::string(kind_of(args))));
+
+  if (name.starts_with(shell_call_prefix)) {
+    std::string_view call = name.substr(shell_call_prefix.size());
+    auto op = ops_.find(call);
+    if (op == ops_.end() || !granted(window, call)) {
+      std::string text = "shell call `";
+      text += call;
+      text += "` is not allowed";
+      return responder.reject(text);
+    }
+    ShellCall shell_call{window, args, std::move(responder)};
+    return op->second(shell_call);
+  }
+
+  if (!handler_) return responder.reject(declined_text(name));
+  Invoke invoke{name, args, responder, state_};
+  if (!handler_(invoke) && !responder.answered()) responder.reject(declined_text(name));
+}
+
+}  // namespace tolvo::shell
