@@ -2,13 +2,11 @@
 
 #include <span>
 
+#include "embedded.hpp"
 #include "shell/bridge_script.hpp"
 #include "shell/dialog.hpp"
 
 namespace tolvo {
-
-// The 32 by 32 default window icon, raw RGBA rows (generated at build time from icons/32x32.png).
-extern const std::span<const unsigned char> default_window_icon;
 
 shell::Context build_app_context(shell::PageFiles pages) {
   shell::Context context;

@@ -12,13 +12,10 @@
 #include "app_context.hpp"
 #include "commands/app_state.hpp"
 #include "commands/dispatch.hpp"
+#include "embedded.hpp"
 #include "shell/dialog.hpp"
 
 namespace tolvo {
-
-// Generated at build time: the page files of src/ and the 128 by 128 window icon.
-shell::PageFiles embedded_page_files();
-extern const std::span<const unsigned char> window_icon_png;
 
 namespace {
 
@@ -27,7 +24,8 @@ namespace {
   std::exit(101);
 }
 
-// The shell's generic handler, served by the command layer: the program's state comes from the shell.
+}  // namespace
+
 bool handle_page_call(shell::Invoke& call) {
   AppState* state = call.state.find<AppState>();
   if (!state) {
@@ -40,6 +38,8 @@ bool handle_page_call(shell::Invoke& call) {
   else call.responder.reject_value(std::move(answer->json));
   return true;
 }
+
+namespace {
 
 struct ContextJob {
   shell::PageFiles pages;

@@ -13,6 +13,9 @@ namespace tolvo {
 // Runs the program until its window closes. Every start-up failure ends the process with status 101.
 void run();
 
+// The shell's generic handler, served by the command layer; `AppState` comes from the shell's store.
+bool handle_page_call(shell::Invoke& call);
+
 // The set-up hook: gives the window "main" the embedded 128 by 128 icon in place of the default one.
 std::expected<void, std::string> set_main_window_icon(shell::App& app);
 

@@ -113,6 +113,7 @@ struct Builder::Impl final : App {
   std::string key_error;
   std::vector<Extension> extensions;
   SetupHook setup_hook;
+  Transport transport = Transport::fetch;
   Context context;
   std::string bridge_script;
   GtkApplication* gtk = nullptr;
@@ -384,6 +385,11 @@ Builder& Builder::setup(SetupHook hook) {
   return *this;
 }
 
+Builder& Builder::transport(Transport transport) {
+  impl_->transport = transport;
+  return *this;
+}
+
 Builder& Builder::handler(CommandHandler handler) {
   impl_->router.set_handler(std::move(handler));
   return *this;
@@ -408,7 +414,7 @@ std::expected<void, ShellError> Builder::run(Context context) {
 
   self.context = std::move(context);
   self.router.set_grants(self.context.config.global_api ? self.context.grants : std::vector<Grant>{});
-  self.bridge_script = self.context.config.global_api ? compose_bridge_script(self.router.key(), self.context.api_scripts)
+  self.bridge_script = self.context.config.global_api ? compose_bridge_script(self.router.key(), self.context.api_scripts, self.transport)
                                                       : std::string();
 #ifdef TOLVO_AUTOMATION
   const GApplicationFlags flags = G_APPLICATION_NON_UNIQUE;

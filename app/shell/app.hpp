@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "shell/bridge_script.hpp"
 #include "shell/context.hpp"
 #include "shell/router.hpp"
 
@@ -18,7 +19,6 @@ namespace tolvo::shell {
 
 // The scheme the page is served under, and the page's address.
 inline constexpr std::string_view page_scheme = "tolvo";
-inline constexpr std::string_view page_origin = "tolvo://app";
 
 // A window and the web view it carries, under the window's label.
 class Window {
@@ -68,6 +68,8 @@ class Builder {
   }
   Builder& setup(SetupHook hook);
   Builder& handler(CommandHandler handler);
+  // Which carrier `invoke` uses; the default is the faster for large calls.
+  Builder& transport(Transport transport);
 
   // Initialises GTK, registers the application under the description's identifier and runs the event
   // loop. A second start activates the running copy and comes back at once without a window.

@@ -5,25 +5,43 @@ namespace tolvo::shell {
 namespace {
 
 // `ipc(name, args)` sends one call and returns a promise of its answer. The arguments travel as one
-// JSON text, which is the cheapest form for the message channel to carry and for the shell to read.
-// What the page can reach of the channel is captured here, before any script of the page runs.
+// JSON text, the cheapest form to carry and for the shell to read. Two carriers reach the shell: the
+// script message channel with its reply, and a POST to the program's own scheme; `ipc` is the faster
+// (see bench/README.md). What the page could change of either is captured here, before any script of
+// the page runs.
 constexpr std::string_view transport_script = R"JS(
   const channel = window.webkit.messageHandlers.tolvo;
   const post = channel.postMessage.bind(channel);
-  const parse = JSON.parse, stringify = JSON.stringify;
-  const ipc = (name, args) => {
+  const fetchNative = window.fetch.bind(window);
+  const parse = JSON.parse, stringify = JSON.stringify, encodeName = encodeURIComponent;
+  const rejection = (text) => {
+    try {
+      return parse(text);
+    } catch {
+      return text;
+    }
+  };
+  const viaMessage = (name, text) =>
+    post({ key, name, args: text }).then(parse, (err) => {
+      throw rejection(err !== null && typeof err === "object" && "message" in err ? err.message : String(err));
+    });
+  const viaFetch = (name, text) =>
+    fetchNative(callUrl, { method: "POST", headers: { "Tolvo-Key": key, "Tolvo-Call": encodeName(name) }, body: text })
+      .then((res) => res.text().then((answer) => {
+        if (res.headers.get("Tolvo-Answer") === "ok") return parse(answer);
+        throw rejection(answer);
+      }));
+  const carrying = (carrier) => (name, args) => {
     let text;
     try {
       text = stringify(args);
     } catch (err) {
       return Promise.reject(String(err));
     }
-    return post({ key, name, args: text === undefined ? "" : text }).then(
-      (answer) => parse(answer),
-      (err) => {
-        throw err && typeof err === "object" && "message" in err ? err.message : err;
-      });
+    return carrier(name, text === undefined ? "" : text);
   };
+  const transports = Object.freeze({ message: carrying(viaMessage), fetch: carrying(viaFetch) });
+  const ipc = transports[transport];
 )JS";
 
 constexpr std::string_view core_script = R"JS((tolvo, ipc) => {
@@ -67,16 +85,26 @@ constexpr std::string_view dialog_script = R"JS((tolvo, ipc) => {
 std::string_view core_api_script() { return core_script; }
 std::string_view dialog_api_script() { return dialog_script; }
 
-std::string compose_bridge_script(std::string_view key, std::span<const std::string_view> api_scripts) {
+std::string_view transport_name(Transport transport) {
+  return transport == Transport::fetch ? "fetch" : "message";
+}
+
+std::string compose_bridge_script(std::string_view key, std::span<const std::string_view> api_scripts,
+                                  Transport transport) {
   std::string script = "(() => {\n\"use strict\";\nconst key = \"";
   script += key;
+  script += "\";\nconst callUrl = \"";
+  script += page_origin;
+  script += call_path;
+  script += "\";\nconst transport = \"";
+  script += transport_name(transport);
   script += "\";\n";
   script += transport_script;
   script += "const tolvo = {};\n";
   for (std::string_view api : api_scripts) {
     script += '(';
     script += api;
-    script += ")(tolvo, ipc);\n";
+    script += ")(tolvo, ipc, transports);\n";
   }
   script +=
       "Object.defineProperty(window, \"tolvo\", { value: Object.freeze(tolvo), writable: false, "

@@ -1,0 +1,162 @@
+// The road of a page call through the shell: the run key, the decoding of the arguments, the
+// shell's own services and their grants, and the program's handler with the command layer behind it.
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "commands/app_state.hpp"
+#include "commands/dispatch.hpp"
+#include "shell/router.hpp"
+#include "shell/run_key.hpp"
+#include "startup.hpp"
+
+namespace {
+
+using tolvo::shell::Responder;
+using tolvo::shell::Router;
+
+struct Answer {
+  bool ok;
+  std::string json;
+  // The rejection as the page sees it: the text inside the JSON string.
+  std::string text() const { return std::string(boost::json::parse(json).as_string()); }
+};
+
+class RouterTest : public ::testing::Test {
+ protected:
+  RouterTest() : router(*tolvo::shell::make_run_key()) {
+    router.set_grants({{"main", {"dialog.message"}}});
+    router.add_op("dialog.message", [this](tolvo::shell::ShellCall& call) {
+      ++op_calls;
+      call.responder.resolve("null");
+    });
+    router.add_op("window.set_title", [this](tolvo::shell::ShellCall& call) {
+      ++op_calls;
+      call.responder.resolve("null");
+    });
+    router.state().emplace<tolvo::AppState>();
+    router.set_handler(tolvo::handle_page_call);
+  }
+
+  Answer call(std::string_view name, std::string_view args, std::optional<std::string> key = std::nullopt,
+              std::string_view window = "main") {
+    std::optional<Answer> got;
+    router.route(window, key ? *key : router.key(), name, args, Responder([&](bool ok, std::string json) {
+                   EXPECT_FALSE(got) << "answered twice";
+                   got = Answer{ok, std::move(json)};
+                 }));
+    EXPECT_TRUE(got) << "never answered";
+    return got.value_or(Answer{false, "\"\""});
+  }
+
+  Router router;
+  int op_calls = 0;
+};
+
+TEST(RunKey, IsFreshHexOfSixteenBytes) {
+  const auto a = tolvo::shell::make_run_key(), b = tolvo::shell::make_run_key();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->size(), 32u);
+  EXPECT_EQ(a->find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(*a, *b);
+}
+
+TEST_F(RouterTest, ACallWithoutTheRunsKeyIsRefusedBeforeAnythingRuns) {
+  const std::string key = router.key();
+  std::string flipped = key;
+  flipped[31] = flipped[31] == 'a' ? 'b' : 'a';
+  for (const std::string& wrong : {std::string(), key.substr(0, 31), key + "0", flipped, std::string(32, '0')}) {
+    for (std::string_view name : {"list_dir", "shell:dialog.message"}) {
+      const Answer a = call(name, R"({"opts":{"path":"/"}})", wrong);
+      EXPECT_FALSE(a.ok);
+      EXPECT_EQ(a.text(), "call refused: it does not carry this run's bridge key") << wrong;
+    }
+  }
+  EXPECT_EQ(op_calls, 0);
+}
+
+TEST_F(RouterTest, ADeclinedNameGetsTheCommandLayersText) {
+  for (std::string_view name : {"nope", "Undo", "LIST_DIR", "list_dir ", "", "dialog.message", "shell"}) {
+    const Answer a = call(name, "{}");
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.text(), tolvo::command_not_found_text(name));
+    EXPECT_EQ(a.text(), tolvo::shell::declined_text(name));
+  }
+}
+
+TEST_F(RouterTest, ArgumentsThatAreNotAJsonObjectGetTheShellsText) {
+  const struct {
+    const char* args;
+    const char* text;
+  } cases[] = {
+      {"[]", "invalid arguments for `undo`: expected a JSON object, found an array"},
+      {"null", "invalid arguments for `undo`: expected a JSON object, found null"},
+      {"3", "invalid arguments for `undo`: expected a JSON object, found a number"},
+      {R"("x")", "invalid arguments for `undo`: expected a JSON object, found a string"},
+      {"true", "invalid arguments for `undo`: expected a JSON object, found a boolean"},
+  };
+  for (const auto& c : cases) {
+    const Answer a = call("undo", c.args);
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.text(), c.text);
+  }
+  for (const char* broken : {"", "{", R"({"a":})", "{} {}"}) {
+    const Answer a = call("undo", broken);
+    EXPECT_FALSE(a.ok);
+    EXPECT_TRUE(a.text().starts_with("invalid arguments for `undo`: not valid JSON (")) << a.text();
+  }
+}
+
+TEST_F(RouterTest, TheHandlersAnswersReachThePageUnchanged) {
+  // A rejection of the command layer is passed on as its JSON value.
+  const Answer missing = call("apply", "{}");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.text(), "invalid args `p` for command `apply`: command apply missing required key p");
+
+  const auto dir = std::filesystem::temp_directory_path() / ("tolvo-router-" + router.key());
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "uno.txt") << "x";
+  const std::string args = R"({"opts":{"path":")" + dir.string() +
+                           R"(","mask":null,"recursive":false,"include_files":true,"include_dirs":false}})";
+  const Answer listed = call("list_dir", args);
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(listed.ok) << listed.json;
+  const auto entries = boost::json::parse(listed.json).as_array();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].at("path").as_string(), (dir / "uno.txt").string());
+}
+
+TEST_F(RouterTest, ShellServicesAreReachableOnlyWhenGranted) {
+  EXPECT_TRUE(call("shell:dialog.message", "{}").ok);
+  EXPECT_EQ(op_calls, 1);
+  const struct {
+    const char* name;
+    const char* window;
+    const char* text;
+  } refused[] = {
+      {"shell:window.set_title", "main", "shell call `window.set_title` is not allowed"},
+      {"shell:dialog.message", "other", "shell call `dialog.message` is not allowed"},
+      {"shell:dialog.save", "main", "shell call `dialog.save` is not allowed"},
+      {"shell:", "main", "shell call `` is not allowed"},
+  };
+  for (const auto& r : refused) {
+    const Answer a = call(r.name, "{}", std::nullopt, r.window);
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.text(), r.text);
+  }
+  EXPECT_EQ(op_calls, 1);
+}
+
+TEST_F(RouterTest, ACallLeftUnansweredIsRejected) {
+  router.add_op("dialog.message", [](tolvo::shell::ShellCall&) {});
+  const Answer a = call("shell:dialog.message", "{}");
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.text(), "the call was dropped without an answer");
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The shipped program in a real window: under a virtual display, a session bus and a window manager it
+# opens one maximised window titled "Tolvo" with the 128 by 128 icon, shows the page, hands a second
+# start over to the running copy, and ends with status 0 and no output when the window manager closes
+# it. Without a display it ends with status 101.  window_test.sh BINARY
+set -uo pipefail
+binary=$(realpath "$1")
+if [ -z "${TOLVO_IN_XVFB:-}" ]; then
+  # Without a display first, then again inside one.
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$binary" 2>&1 >/dev/null)
+  status=$?
+  if [ "$status" != 101 ] || [ -z "$out" ]; then
+    echo "FAIL: without a display: status $status, message '$out'" >&2
+    exit 1
+  fi
+  echo "ok: no display gives 101: $out"
+  export TOLVO_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash "$0" "$binary"
+fi
+
+work=$(mktemp -d)
+shot_dir=${TOLVO_SHOT_DIR:-$work}
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+openbox >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+
+"$binary" >"$work/out" 2>"$work/err" &
+pid=$!
+
+# The program's top-level window: the one the window manager lists with our title.
+win=
+for _ in $(seq 150); do
+  win=$(wmctrl -l | awk '$4 == "Tolvo" && NF == 4 { print $1; exit }')
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || { fail "no window titled Tolvo"; exit 1; }
+count=$(wmctrl -l | awk '$4 == "Tolvo"' | wc -l)
+[ "$count" = 1 ] || fail "$count windows titled Tolvo"
+
+# Maximised: as wide as the screen, as high as the screen less the title bar.
+state=$(xprop -id "$win" _NET_WM_STATE)
+[[ $state == *_NET_WM_STATE_MAXIMIZED_HORZ* && $state == *_NET_WM_STATE_MAXIMIZED_VERT* ]] || fail "not maximised: $state"
+width=$(xwininfo -id "$win" | awk '/Width:/ { print $2 }')
+height=$(xwininfo -id "$win" | awk '/Height:/ { print $2 }')
+[ "$width" = "$screen_w" ] || fail "width $width, screen $screen_w"
+[ "$height" -gt $((screen_h - 60)) ] || fail "height $height, screen $screen_h"
+
+# The icon: the 128 by 128 image, not the 32 by 32 default.
+icons=$(xprop -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+[ "$icons" = "Icon (128 x 128) " ] || fail "window icons: $icons"
+
+# The page: once it has drawn, the window is mostly the page's dark background, not blank white.
+sleep 3
+import -window root "$shot_dir/tolvo-window.png"
+dark=$(convert "$shot_dir/tolvo-window.png" -colorspace Gray -threshold 30% -format '%[fx:1-mean]' info:)
+awk -v d="$dark" 'BEGIN { exit !(d > 0.6) }' || fail "the page is not shown (dark share $dark)"
+
+# A second start hands over to the running copy and ends at once with 0 and no output.
+start=$(date +%s%N)
+"$binary" >"$work/out2" 2>"$work/err2"
+second=$?
+took=$((($(date +%s%N) - start) / 1000000))
+[ "$second" = 0 ] || fail "second start: status $second"
+[ "$took" -lt 2000 ] || fail "second start took $took ms"
+[ -s "$work/out2" ] || [ -s "$work/err2" ] && fail "second start wrote: $(cat "$work/out2" "$work/err2")"
+kill -0 "$pid" 2>/dev/null || fail "the first copy ended after the second start"
+count=$(wmctrl -l | awk '$4 == "Tolvo"' | wc -l)
+[ "$count" = 1 ] || fail "$count windows after the second start"
+
+# The window manager closes the window: status 0, nothing written.
+wmctrl -i -c "$win"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  fail "still running after the window was closed"
+else
+  wait "$pid"
+  status=$?
+  pid=
+  [ "$status" = 0 ] || fail "exit status $status after close"
+fi
+[ -s "$work/out" ] && fail "wrote to standard output: $(head -c 500 "$work/out")"
+[ -s "$work/err" ] && fail "wrote to standard error: $(head -c 500 "$work/err")"
+
+if [ "$failures" = 0 ]; then
+  echo "ok: one maximised window ${width}x${height}, 128x128 icon, page shown, second start ${took} ms, closed with 0"
+  exit 0
+fi
+exit 1
