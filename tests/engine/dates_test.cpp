@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,22 +110,49 @@ TEST(NowDateParts, UtcAgreesWithTheSystemClock) {
   EXPECT_LE(now.dow, 7u);
 }
 
+// Sets TZ for one test and puts the old value back.
+class ZoneRules {
+ public:
+  explicit ZoneRules(const char* tz) {
+    if (const char* old = std::getenv("TZ")) saved_ = old;
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~ZoneRules() {
+    if (saved_)
+      setenv("TZ", saved_->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// Local and UTC readings taken one after the other; they may straddle a minute.
+void expect_hours_apart(const DateTimeParts& utc, const DateTimeParts& local, unsigned hours) {
+  const unsigned shifted = (utc.hour + hours) % 24;
+  const bool next_minute = local.minute != utc.minute;
+  EXPECT_EQ(local.hour, next_minute && local.minute == 0 ? (shifted + 1) % 24 : shifted) << utc.hour;
+  EXPECT_TRUE(local.minute == utc.minute || local.minute == (utc.minute + 1) % 60);
+}
+
 TEST(NowDateParts, LocalTimeFollowsTheZoneRules) {
-  const char* saved = std::getenv("TZ");
-  const std::string old = saved ? saved : "";
-  setenv("TZ", "UTC-5", 1);  // five hours east of UTC, no daylight saving
-  tzset();
+  const ZoneRules zone("XYZ-5");  // five hours east of UTC, no daylight saving
+  const DateTimeParts utc = tolvo::now_date_parts(true);
+  expect_hours_apart(utc, tolvo::now_date_parts(false), 5);
+}
+
+// An offset of a day or more is no usable local time: the reading falls back to UTC.
+TEST(NowDateParts, OffsetOfADayOrMoreFallsBackToUtc) {
+  const ZoneRules zone("XYZ-24:30");
   const DateTimeParts utc = tolvo::now_date_parts(true);
   const DateTimeParts local = tolvo::now_date_parts(false);
-  if (saved)
-    setenv("TZ", old.c_str(), 1);
-  else
-    unsetenv("TZ");
-  tzset();
-  const unsigned shifted = (utc.hour + 5) % 24;
-  // The two readings may straddle an hour boundary.
-  EXPECT_TRUE(local.hour == shifted || local.hour == (shifted + 1) % 24) << utc.hour << " " << local.hour;
-  EXPECT_EQ(local.minute == utc.minute || local.minute == (utc.minute + 1) % 60, true);
+  expect_hours_apart(utc, local, 0);
+  if (local.hour == utc.hour) {
+    EXPECT_EQ(local.day, utc.day);
+  }
 }
 
 }  // namespace

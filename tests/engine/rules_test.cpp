@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "engine/expand.hpp"
 #include "rules/pipeline.hpp"
 #include "text/case.hpp"
 #include "text/char_case.hpp"
@@ -172,6 +174,27 @@ TEST(RulePipeline, RemoveAccents) {
       {{RemoveAccents{}}, "ÅÆÐ×ØÞßåæðð÷øþ", "ÅÆÐ×ØÞßåæðð÷øþ"},
       {{RemoveAccents{}}, "ŁĀ¿¡", "ŁĀ¿¡"},
   });
+}
+
+// Tags see the file's facts, never the text built so far; later stages work on the expanded text.
+TEST(RulePipeline, TagsThenReplaceThenCase) {
+  FileInfo file;
+  file.dir = "/d";
+  file.name = "holiday IMG_7";
+  file.ext = "jpg";
+  file.modified = DateTimeParts{2024, 3, 5, 7, 8, 9, 45, 2};
+  EngineOptions options;
+  options.random_seed = 1;
+  const TagContext context{file, options, 2, 1};
+  const std::vector<Rule> rules = {Case{CaseMode::title_case}, ReplaceText{"img_", "foto ", false},
+                                   InsertAfter{"-<COL:7:Y:M:D>-<R:S6>"}, InsertBefore{"<N:Z5>-"}};
+  const std::string random = expand_tags("<R:S6>", context, false).value();
+  std::string titled = random;
+  titled[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(titled[0])));
+  for (std::size_t i = 1; i < titled.size(); ++i)
+    titled[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(titled[i])));
+  EXPECT_EQ(apply_rules(rules, false, context).value(), "000003-Holiday Foto 7-20240305-" + titled);
+  EXPECT_EQ(apply_rules(rules, true, context).value(), "000003-Jpg-20240305-" + titled);
 }
 
 TEST(RulePipeline, TagErrorEndsThePipeline) {
