@@ -4,8 +4,16 @@
 
 #include <type_traits>
 
+#include "commands/batch.hpp"
+#include "commands/export.hpp"
 #include "commands/list_dir.hpp"
+#include "commands/srt_commands.hpp"
 #include "commands/writers.hpp"
+#include "engine/file_info_json.hpp"
+#include "engine/plan_builder.hpp"
+#include "engine/plan_json.hpp"
+#include "engine/rename_config_json.hpp"
+#include "json/read.hpp"
 #include "json/write.hpp"
 
 namespace tolvo {
@@ -67,11 +75,40 @@ std::string command_not_found_text(std::string_view name) {
 }
 
 std::optional<Answer> dispatch_command(std::string_view name, const bj::value& args, AppState& state) {
-  (void)state;
   if (name == "list_dir") {
     auto opts = read_arg(name, args, "opts", list_options_from_json);
     if (!opts) return reject(opts.error());
     return respond(list_dir(*opts), write_list_entries);
+  }
+  if (name == "preview") {
+    auto config = read_arg(name, args, "config", rename_config_from_json);
+    if (!config) return reject(config.error());
+    auto files = read_arg(name, args, "files", file_infos_from_json);
+    if (!files) return reject(files.error());
+    return respond(Result<Plan>(build_plan(std::move(*files), std::move(*config))), write_plan);
+  }
+  if (name == "apply") {
+    auto plan = read_arg(name, args, "p", plan_from_json);
+    if (!plan) return reject(plan.error());
+    return respond(Result<RenameLog>(apply_plan(*plan, state)), write_rename_log);
+  }
+  if (name == "undo") return respond(undo_last_batch(state), write_rename_log);
+  if (name == "export_txt") {
+    auto path = read_arg(name, args, "path", json::read_string);
+    if (!path) return reject(path.error());
+    auto lines = read_arg(name, args, "lines", json::read_string_list);
+    if (!lines) return reject(lines.error());
+    return respond(export_lines(*path, *lines), [](json::Writer& w, std::uint64_t count) { w.u64(count); });
+  }
+  if (name == "srt_plan") {
+    auto files = read_arg(name, args, "files", file_infos_from_json);
+    if (!files) return reject(files.error());
+    return respond(plan_srt(std::move(*files)), write_srt_plan);
+  }
+  if (name == "srt_apply") {
+    auto files = read_arg(name, args, "files", file_infos_from_json);
+    if (!files) return reject(files.error());
+    return respond(apply_srt_plan(state, std::move(*files)), write_rename_log);
   }
   return std::nullopt;
 }
