@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view default_random_alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::uint64_t u64_max = std::numeric_limits<std::uint64_t>::max();
 
-// The job-wide facts one expansion reads.
+// One expansion: the file it is for, and whether the extension or the name is being built.
 struct Expansion {
   const TagContext& context;
   bool is_extension;

@@ -8,6 +8,7 @@
 namespace tolvo {
 
 std::string radix_numeral(std::uint64_t value, std::uint32_t radix, std::uint32_t zero_fill) {
+  radix = std::clamp(radix, 2u, 36u);  // outside 2..36 the digits would not end or not exist
   char digits[64];
   std::size_t count = 0;
   do {
