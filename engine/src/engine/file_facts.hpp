@@ -15,6 +15,10 @@ namespace tolvo {
 // metadata gives size 0, no dates and empty attributes.
 FileInfo file_info_from_path(const std::string& path);
 
+// The same facts for the entry `name` of the open folder `folder_fd`, whose path has the parent
+// `dir`; the listing's form, which spares the system the walk down the whole path for each entry.
+FileInfo file_info_at(int folder_fd, const char* name, std::string dir);
+
 // Seconds since the epoch and a nanosecond part, in UTC; none before 1970, past the year 262142 or
 // with nanoseconds of 1e9 or more.
 std::optional<DateTimeParts> file_time_date_parts(std::int64_t seconds, std::uint32_t nanoseconds);

@@ -1,0 +1,226 @@
+#include "commands/list_dir.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "engine/file_facts.hpp"
+#include "engine/paths.hpp"
+#include "engine/regex.hpp"
+#include "json/read.hpp"
+#include "text/case.hpp"
+#include "text/utf8.hpp"
+#include "util/os_error.hpp"
+
+namespace tolvo {
+namespace {
+
+// Folders deeper than this below the listed one are listed but not read.
+constexpr int max_depth = 64;
+
+// The mask of one listing, prepared once: the lower-cased wildcard characters, or the compiled
+// expression (none when it does not compile, and then nothing matches).
+class Mask {
+ public:
+  Mask(std::string_view effective, bool regex_mode) : regex_mode_(regex_mode) {
+    if (regex_mode_)
+      regex_ = Regex::compile(effective.substr(1));
+    else
+      wildcard_ = text::decode_lossy(text::to_lower(effective));
+  }
+
+  bool regex_mode() const { return regex_mode_; }
+  const Regex* regex() const { return regex_ ? &*regex_ : nullptr; }
+
+  // `name` is valid UTF-8.
+  bool test(std::string_view name) {
+    if (regex_mode_) return regex_ && regex_->search(name);
+    lower_name(name);
+    return match_wildcard(wildcard_, name_chars_);
+  }
+
+ private:
+  // Most names are ASCII, whose full lower-case mapping is A-Z to a-z alone.
+  void lower_name(std::string_view name) {
+    name_chars_.clear();
+    for (const char c : name) {
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        name_chars_ = text::to_u32(text::to_lower(name));
+        return;
+      }
+      name_chars_.push_back(static_cast<char32_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+    }
+  }
+
+  bool regex_mode_;
+  std::optional<Regex> regex_;
+  std::u32string wildcard_;
+  std::u32string name_chars_;  // reused from name to name
+};
+
+struct FolderId {
+  dev_t dev;
+  ino_t ino;
+  bool operator==(const FolderId&) const = default;
+};
+
+struct DirClose {
+  void operator()(DIR* d) const { closedir(d); }
+};
+
+// One listing's walk down the tree.
+class Walk {
+ public:
+  Walk(const ListOptions& options, Mask& mask, std::vector<ListEntry>& out)
+      : options_(options), mask_(mask), out_(out) {}
+
+  // Lists the folder open as `fd` (taken over) whose path is `path`, at `depth`.
+  Result<void> walk_folder(int fd, const std::string& path, int depth) {
+    std::unique_ptr<DIR, DirClose> folder(fdopendir(fd));
+    if (!folder) {
+      const int err = errno;
+      close(fd);
+      return fail(os_error_text(err));
+    }
+    struct stat self;
+    const bool known = fstat(fd, &self) == 0;
+    if (known) ancestors_.push_back({self.st_dev, self.st_ino});
+    auto result = read_entries(folder.get(), fd, path, depth);
+    if (known) ancestors_.pop_back();
+    return result;
+  }
+
+ private:
+  Result<void> read_entries(DIR* folder, int fd, const std::string& path, int depth) {
+    // Every entry of this folder has the same `dir`: the folder's path as the parent of its entries.
+    const std::string dir(split_path(folder_join(path, "x")).parent);
+    for (;;) {
+      errno = 0;
+      const dirent* entry = readdir(folder);
+      if (!entry) {
+        if (errno != 0) return fail(os_error_text(errno));
+        return {};
+      }
+      const char* name = entry->d_name;
+      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+
+      std::string entry_path = folder_join(path, name);
+      const std::string tested = text::to_valid_utf8(name);
+      // The entry type from the folder itself is final for everything but a link (or a file system
+      // that does not say): only those need the metadata call that follows links.
+      bool is_folder = entry->d_type == DT_DIR;
+      const bool typed = entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK;
+      if (!typed) {
+        struct stat st;
+        is_folder = fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+      }
+      const bool passed = mask_.test(tested);
+
+      if (is_folder && options_.recursive && depth < max_depth) {
+        const int child = openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (child < 0) {
+          // Gone, or no longer a folder, since the folder named it: what a metadata call would have
+          // said now, so it counts as a file.
+          if (typed && (errno == ENOENT || errno == ENOTDIR))
+            is_folder = false;
+          else
+            return fail(os_error_text(errno));
+        } else if (is_ancestor(child)) {
+          // A link back up the tree: listing it again would repeat the walk until the depth limit.
+          close(child);
+        } else {
+          TRY_VOID(walk_folder(child, entry_path, depth + 1));
+        }
+      }
+
+      if (is_folder) {
+        if (options_.include_dirs && passed) out_.push_back({std::move(entry_path), file_info_at(fd, name, dir)});
+      } else if (options_.include_files && passed) {
+        ListEntry listed{std::move(entry_path), file_info_at(fd, name, dir)};
+        if (const Regex* regex = mask_.regex()) listed.info.regexp_matches = collect_regexp_matches(*regex, tested);
+        out_.push_back(std::move(listed));
+      }
+    }
+  }
+
+  bool is_ancestor(int fd) const {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    return std::ranges::find(ancestors_, FolderId{st.st_dev, st.st_ino}) != ancestors_.end();
+  }
+
+  const ListOptions& options_;
+  Mask& mask_;
+  std::vector<ListEntry>& out_;
+  std::vector<FolderId> ancestors_;  // the folders being walked, the listed one first
+};
+
+}  // namespace
+
+Result<ListOptions> list_options_from_json(const boost::json::value& v) {
+  auto r = TRY(json::Record::open(v, "ListOptions", 5));
+  ListOptions o;
+  o.path = TRY(r.required("path", json::read_path));
+  o.mask = TRY(r.optional("mask", json::read_string));
+  o.recursive = TRY(r.required("recursive", json::read_bool));
+  o.include_files = TRY(r.required("include_files", json::read_bool));
+  o.include_dirs = TRY(r.required("include_dirs", json::read_bool));
+  TRY_VOID(r.done());
+  return o;
+}
+
+Result<std::vector<ListEntry>> list_dir(const ListOptions& options) {
+  const std::string& path = options.path;
+  auto invalid = [&] { return fail("no es un directorio válido: " + path); };
+  // A path holding a NUL names nothing that can exist; the system must never see its prefix.
+  if (path.find('\0') != std::string::npos) return invalid();
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return invalid();
+
+  const std::string effective = options.mask.value_or("*.*");
+  const bool regex_mode = !effective.empty() && effective[0] == ':';
+  Mask mask(effective, regex_mode);
+
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail(os_error_text(errno));
+  std::vector<ListEntry> entries;
+  Walk walk(options, mask, entries);
+  TRY_VOID(walk.walk_folder(fd, path, 0));
+  sort_entries_by_path(entries);
+  return entries;
+}
+
+bool match_wildcard(std::u32string_view mask, std::u32string_view name) {
+  // Greedy stars with one saved position: on a mismatch only the latest "*" needs to take one more
+  // character, since any earlier star's extra reach is covered by the latest one. O(mask x name).
+  constexpr std::size_t none = std::u32string_view::npos;
+  std::size_t m = 0, n = 0, star = none, resume = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && mask[m] == U'*') {
+      star = m++;
+      resume = n;
+    } else if (m < mask.size() && (mask[m] == U'?' || mask[m] == name[n])) {
+      ++m;
+      ++n;
+    } else if (star != none) {
+      m = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == U'*') ++m;
+  return m == mask.size();
+}
+
+void sort_entries_by_path(std::vector<ListEntry>& entries) {
+  std::ranges::stable_sort(entries, [](const ListEntry& a, const ListEntry& b) { return compare_paths(a.path, b.path) < 0; });
+}
+
+}  // namespace tolvo
