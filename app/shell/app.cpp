@@ -114,6 +114,7 @@ struct Builder::Impl final : App {
   std::vector<Extension> extensions;
   SetupHook setup_hook;
   Transport transport = Transport::fetch;
+  bool serve_both = false;
   Context context;
   std::string bridge_script;
   GtkApplication* gtk = nullptr;
@@ -125,6 +126,8 @@ struct Builder::Impl final : App {
   explicit Impl(std::expected<std::string, std::string> key) : router(key ? *key : std::string()) {
     if (!key) key_error = key.error();
   }
+
+  bool serves(Transport carrier) const { return bridge_script.size() && (serve_both || transport == carrier); }
 
   Window* window(std::string_view label) override {
     for (auto& w : windows)
@@ -146,7 +149,7 @@ struct Builder::Impl final : App {
     if (uri) g_uri_unref(uri);
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     const std::string_view verb = method ? method : "GET";
-    if (ours && verb == "POST" && path == call_path) return self->serve_call(request);
+    if (ours && verb == "POST" && path == call_path && self->serves(Transport::fetch)) return self->serve_call(request);
     if (ours && (verb == "GET" || verb == "HEAD")) {
       if (auto file = self->context.pages.serve(path)) return finish(request, 200, file->media_type, std::move(file->bytes));
     }
@@ -252,10 +255,12 @@ struct Builder::Impl final : App {
 
   WebKitWebView* make_view(bool automated) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    WebKitUserScript* script = webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    if (!bridge_script.empty()) {
+      WebKitUserScript* script = webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+    }
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -291,11 +296,13 @@ struct Builder::Impl final : App {
                      }),
                      this);
 
-    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-    const std::string channel(message_channel);
-    g_signal_connect(content, ("script-message-with-reply-received::" + channel).c_str(), G_CALLBACK(on_script_message),
-                     &made);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, channel.c_str(), nullptr);
+    if (serves(Transport::message)) {
+      WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+      const std::string channel(message_channel);
+      g_signal_connect(content, ("script-message-with-reply-received::" + channel).c_str(),
+                       G_CALLBACK(on_script_message), &made);
+      webkit_user_content_manager_register_script_message_handler_with_reply(content, channel.c_str(), nullptr);
+    }
     if (config.visible) gtk_widget_show_all(widget);
     return made;
   }
@@ -385,8 +392,9 @@ Builder& Builder::setup(SetupHook hook) {
   return *this;
 }
 
-Builder& Builder::transport(Transport transport) {
+Builder& Builder::transport(Transport transport, bool serve_both) {
   impl_->transport = transport;
+  impl_->serve_both = serve_both;
   return *this;
 }
 

@@ -68,8 +68,9 @@ class Builder {
   }
   Builder& setup(SetupHook hook);
   Builder& handler(CommandHandler handler);
-  // Which carrier `invoke` uses; the default is the faster for large calls.
-  Builder& transport(Transport transport);
+  // Which carrier `invoke` uses and the shell serves; the default is the faster for large calls.
+  // `serve_both` keeps the other open too, for comparing them.
+  Builder& transport(Transport transport, bool serve_both = false);
 
   // Initialises GTK, registers the application under the description's identifier and runs the event
   // loop. A second start activates the running copy and comes back at once without a window.

@@ -6,12 +6,13 @@ namespace {
 
 // `ipc(name, args)` sends one call and returns a promise of its answer. The arguments travel as one
 // JSON text, the cheapest form to carry and for the shell to read. Two carriers reach the shell: the
-// script message channel with its reply, and a POST to the program's own scheme; `ipc` is the faster
-// (see bench/README.md). What the page could change of either is captured here, before any script of
+// script message channel with its reply, and a POST to the program's own scheme; `ipc` is the one the
+// shell serves (the faster, see bench/README.md). What the page could change of either is captured here, before any script of
 // the page runs.
 constexpr std::string_view transport_script = R"JS(
-  const channel = window.webkit.messageHandlers.tolvo;
-  const post = channel.postMessage.bind(channel);
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.tolvo;
+  const post = channel ? channel.postMessage.bind(channel) : () => Promise.reject("the message channel is closed");
   const fetchNative = window.fetch.bind(window);
   const parse = JSON.parse, stringify = JSON.stringify, encodeName = encodeURIComponent;
   const rejection = (text) => {

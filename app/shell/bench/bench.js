@@ -20,40 +20,48 @@ function makeArgs() {
 }
 
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-async function time(runs, f) {
-  const xs = [];
-  for (let i = 0; i < runs; i++) {
-    const t0 = performance.now();
-    await f();
-    xs.push(performance.now() - t0);
-  }
-  return Math.round(median(xs) * 10) / 10;
+const round = (ms) => Math.round(ms * 1000) / 1000;
+async function once(f) {
+  const t0 = performance.now();
+  await f();
+  return performance.now() - t0;
 }
 
 // The clock is coarse in the page, so a small call is timed as the mean of many.
 async function mean(runs, f) {
   const t0 = performance.now();
   for (let i = 0; i < runs; i++) await f();
-  return Math.round(((performance.now() - t0) / runs) * 1000) / 1000;
+  return (performance.now() - t0) / runs;
 }
 
+// The carriers take turns call by call, so that a change of load on the machine weighs on both alike.
+const RUNS = 7;
 (async () => {
   const args = makeArgs();
   const bytes = new TextEncoder().encode(JSON.stringify(args)).length;
-  const results = {};
-  for (const name of ["message", "fetch"]) {
+  const names = ["message", "fetch"];
+  const times = {};
+  for (const name of names) {
     const call = bench[name];
     await call("small", {});
     const counted = await call("count", args);
     if (counted !== N) throw new Error(`${name}: counted ${counted}`);
     const answer = await call("big_answer", {});
     if (answer.length !== N) throw new Error(`${name}: answer of ${answer.length}`);
-    results[name] = {
-      small_ms: await mean(1000, () => call("small", {})),
-      large_args_ms: await time(5, () => call("count", args)),
-      large_answer_ms: await time(5, () => call("big_answer", {})),
-    };
+    times[name] = { small: [], large_args: [], large_answer: [] };
   }
-  const stringify_ms = await time(5, () => JSON.stringify(args));
-  await window.tolvo.invoke("report", { files: N, args_bytes: bytes, stringify_ms, results });
+  for (let run = 0; run < RUNS; run++) {
+    for (const name of names) {
+      const call = bench[name];
+      times[name].small.push(await mean(200, () => call("small", {})));
+      times[name].large_args.push(await once(() => call("count", args)));
+      times[name].large_answer.push(await once(() => call("big_answer", {})));
+    }
+  }
+  const stringify = [];
+  for (let run = 0; run < RUNS; run++) stringify.push(await once(() => JSON.stringify(args)));
+  const results = {};
+  for (const name of names)
+    results[name] = Object.fromEntries(Object.entries(times[name]).map(([k, xs]) => [`${k}_ms`, round(median(xs))]));
+  await window.tolvo.invoke("report", { files: N, args_bytes: bytes, stringify_ms: round(median(stringify)), results });
 })().catch((err) => window.tolvo.invoke("report", { error: String(err) }));

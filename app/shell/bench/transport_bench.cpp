@@ -33,13 +33,14 @@ std::string big_answer(std::size_t files) {
 int main() {
   const std::string answer = big_answer(100000);
   tolvo::shell::Builder builder;
+  builder.transport(tolvo::shell::Transport::fetch, true);
   builder.handler([&](tolvo::shell::Invoke& call) {
     const auto& args = call.args.as_object();
     if (call.command == "small") call.responder.resolve("0");
     else if (call.command == "count") call.responder.resolve(std::to_string(args.at("files").as_array().size()));
     else if (call.command == "big_answer") call.responder.resolve(answer);
     else if (call.command == "report") {
-      std::cout << boost::json::serialize(call.args) << std::endl;
+      std::cout << boost::json::serialize(call.args) << "\nanswer_bytes " << answer.size() << std::endl;
       std::exit(0);
     } else return false;
     return true;
