@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The shipped program in a real window: under a virtual display, a session bus and a window manager it
-# opens one maximised window titled "Tolvo" with the 128 by 128 icon, shows the page, hands a second
+# opens one maximised window titled "Tolvo" with the 128 by 128 icon, shows the page, opens the folder
+# picker from the page, hands a second
 # start over to the running copy, and ends with status 0 and no output when the window manager closes
 # it. Without a display it ends with status 101.  window_test.sh BINARY
 set -uo pipefail
@@ -66,6 +67,23 @@ import -window root "$shot_dir/tolvo-window.png"
 dark=$(convert "$shot_dir/tolvo-window.png" -colorspace Gray -threshold 30% -format '%[fx:1-mean]' info:)
 awk -v d="$dark" 'BEGIN { exit !(d > 0.6) }' || fail "the page is not shown (dark share $dark)"
 
+# The folder button (the page's first control) opens the dialog service's folder picker, which
+# answers the page asynchronously; Escape cancels it and the window stays as it was.
+xdotool mousemove --window "$win" 28 25 click 1
+picker=
+for _ in $(seq 50); do
+  picker=$(wmctrl -l | awk '/ Selecciona un directorio$/ { print $1; exit }')
+  [ -n "$picker" ] && break
+  sleep 0.1
+done
+if [ -n "$picker" ]; then
+  xdotool key Escape
+  for _ in $(seq 50); do wmctrl -l | grep -q ' Selecciona un directorio$' || break; sleep 0.1; done
+  wmctrl -l | grep -q ' Selecciona un directorio$' && fail "the picker did not close on Escape"
+else
+  fail "the folder button opened no folder picker"
+fi
+
 # A second start hands over to the running copy and ends at once with 0 and no output.
 start=$(date +%s%N)
 "$binary" >"$work/out2" 2>"$work/err2"
@@ -93,7 +111,7 @@ fi
 [ -s "$work/err" ] && fail "wrote to standard error: $(head -c 500 "$work/err")"
 
 if [ "$failures" = 0 ]; then
-  echo "ok: one maximised window ${width}x${height}, 128x128 icon, page shown, second start ${took} ms, closed with 0"
+  echo "ok: one maximised window ${width}x${height}, 128x128 icon, page shown, folder picker, second start ${took} ms, closed with 0"
   exit 0
 fi
 exit 1
