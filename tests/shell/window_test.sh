@@ -29,23 +29,28 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Retries a check every tenth of a second, for at most the given seconds.
+within() {
+  local tries=$(($1 * 10))
+  shift
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+window_titled() { wmctrl -l | awk -v t="$1" '{ $1 = $2 = $3 = ""; sub(/^ +/, "") } $0 == t { n++ } END { exit !n }'; }
+window_gone() { ! window_titled "$1"; }
+ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 openbox >/dev/null 2>&1 &
 wm=$!
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+within 5 wmctrl -m >/dev/null 2>&1
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
 
 "$binary" >"$work/out" 2>"$work/err" &
 pid=$!
 
 # The program's top-level window: the one the window manager lists with our title.
-win=
-for _ in $(seq 150); do
-  win=$(wmctrl -l | awk '$4 == "Tolvo" && NF == 4 { print $1; exit }')
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { fail "no window titled Tolvo"; exit 1; }
+within 15 window_titled Tolvo || { fail "no window titled Tolvo"; exit 1; }
+win=$(wmctrl -l | awk '$4 == "Tolvo" && NF == 4 { print $1; exit }')
 count=$(wmctrl -l | awk '$4 == "Tolvo"' | wc -l)
 [ "$count" = 1 ] || fail "$count windows titled Tolvo"
 
@@ -70,16 +75,9 @@ awk -v d="$dark" 'BEGIN { exit !(d > 0.6) }' || fail "the page is not shown (dar
 # The folder button (the page's first control) opens the dialog service's folder picker, which
 # answers the page asynchronously; Escape cancels it and the window stays as it was.
 xdotool mousemove --window "$win" 28 25 click 1
-picker=
-for _ in $(seq 50); do
-  picker=$(wmctrl -l | awk '/ Selecciona un directorio$/ { print $1; exit }')
-  [ -n "$picker" ] && break
-  sleep 0.1
-done
-if [ -n "$picker" ]; then
+if within 5 window_titled "Selecciona un directorio"; then
   xdotool key Escape
-  for _ in $(seq 50); do wmctrl -l | grep -q ' Selecciona un directorio$' || break; sleep 0.1; done
-  wmctrl -l | grep -q ' Selecciona un directorio$' && fail "the picker did not close on Escape"
+  within 5 window_gone "Selecciona un directorio" || fail "the picker did not close on Escape"
 else
   fail "the folder button opened no folder picker"
 fi
@@ -98,8 +96,7 @@ count=$(wmctrl -l | awk '$4 == "Tolvo"' | wc -l)
 
 # The window manager closes the window: status 0, nothing written.
 wmctrl -i -c "$win"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then
+if ! within 10 ended; then
   fail "still running after the window was closed"
 else
   wait "$pid"
