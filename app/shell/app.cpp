@@ -241,6 +241,8 @@ struct Builder::Impl final : App {
     web = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     webkit_web_context_set_cache_model(web, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // The page needs nothing from the file system: its files come through the scheme below.
+    webkit_web_context_set_sandbox_enabled(web, TRUE);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
     const std::string scheme(page_scheme);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
