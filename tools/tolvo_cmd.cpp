@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commands/dispatch.hpp"
+#include "json/arena.hpp"
 
 int main() {
   std::ios::sync_with_stdio(false);
@@ -16,7 +17,11 @@ int main() {
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     boost::system::error_code ec;
-    boost::json::value call = boost::json::parse(line, ec);
+    // As in the window, the arguments live in one arena for the length of the call; the line itself
+    // is not needed once parsed.
+    tolvo::json::ArgumentArena arena;
+    boost::json::value call = boost::json::parse(line, ec, arena.resource());
+    std::string().swap(line);
     const boost::json::object* object = ec ? nullptr : call.if_object();
     const boost::json::value* name = object ? object->if_contains("cmd") : nullptr;
     if (!name || !name->is_string()) {

@@ -1,0 +1,35 @@
+#pragma once
+// Storage for one parsed command argument. A large argument (the facts of 100,000 files) parses into
+// a tree of a few hundred megabytes that lives only while the command runs; first touches of fresh
+// memory are what that costs, so the arena takes its blocks in huge pages where the system offers
+// them, and releases them all at once when the call is done.
+#include <boost/json/monotonic_resource.hpp>
+
+#include <cstddef>
+
+namespace tolvo::json {
+
+// Blocks aligned to 2 MiB and advised for transparent huge pages; each goes back when deallocated.
+class HugePageBlocks final : public boost::container::pmr::memory_resource {
+ private:
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+  void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
+  bool do_is_equal(const memory_resource& other) const noexcept override { return this == &other; }
+};
+
+// A monotonic arena over HugePageBlocks: pass its storage to boost::json::parse.
+class ArgumentArena {
+ public:
+  ArgumentArena() : arena_(initial_block, &blocks_) {}
+  ArgumentArena(const ArgumentArena&) = delete;
+  ArgumentArena& operator=(const ArgumentArena&) = delete;
+
+  boost::json::monotonic_resource* resource() { return &arena_; }
+
+ private:
+  static constexpr std::size_t initial_block = 2 << 20;
+  HugePageBlocks blocks_;
+  boost::json::monotonic_resource arena_;
+};
+
+}  // namespace tolvo::json
