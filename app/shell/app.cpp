@@ -162,7 +162,9 @@ struct Builder::Impl final : App {
     const char* key = headers ? soup_message_headers_get_one(headers, "Tolvo-Key") : nullptr;
     const char* call = headers ? soup_message_headers_get_one(headers, "Tolvo-Call") : nullptr;
     char* name = call ? g_uri_unescape_string(call, nullptr) : nullptr;
-    const std::string args = read_all(webkit_uri_scheme_request_get_http_body(request));
+    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+    const std::string args = read_all(body);
+    if (body) g_object_unref(body);
     g_object_ref(request);
     Responder responder([request](bool ok, std::string json) {
       finish(request, 200, "application/json", std::move(json), ok ? "ok" : "error");
