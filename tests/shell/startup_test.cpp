@@ -74,6 +74,16 @@ TEST(AppContext, AThreadThatCannotBeCreatedIsReported) {
 }
 
 TEST(WindowIcon, TheEmbeddedIconIs128By128Rgba) {
+  // As stored: a PNG whose header says 128 by 128, 8 bits a sample, colour type 6 (RGBA).
+  const auto png = tolvo::window_icon_png;
+  ASSERT_GT(png.size(), 26u);
+  const auto be32 = [&](std::size_t at) { return png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]; };
+  EXPECT_EQ(png[1], 'P');
+  EXPECT_EQ(be32(16), 128);
+  EXPECT_EQ(be32(20), 128);
+  EXPECT_EQ(png[24], 8);
+  EXPECT_EQ(png[25], 6);
+
   auto icon = tolvo::decode_window_icon(tolvo::window_icon_png);
   ASSERT_TRUE(icon) << icon.error();
   EXPECT_EQ(icon->width, 128);
