@@ -32,12 +32,13 @@ void finish(WebKitURISchemeRequest* request, guint status, std::string_view type
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
   g_object_unref(stream);
   webkit_uri_scheme_response_set_status(response, status, nullptr);
-  webkit_uri_scheme_response_set_content_type(response, std::string(type).c_str());
-  if (answer) {
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Tolvo-Answer", answer);
-    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-  }
+  const std::string media_type(type);
+  webkit_uri_scheme_response_set_content_type(response, media_type.c_str());
+  // The media type as a header too, so that the page's fetch sees it. No content-security policy.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", media_type.c_str());
+  if (answer) soup_message_headers_append(headers, "Tolvo-Answer", answer);
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
 }

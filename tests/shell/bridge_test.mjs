@@ -52,6 +52,23 @@ test("the page lists a picked folder through the bridge", async () => {
     await alert.accept();
     await driver.wait(async () => (await driver.executeScript("return window.done")) === 1, 5000);
 
+    // The page files come with their media types and no content-security policy; nothing else is served.
+    const served = await driver.executeAsyncScript(`
+      const done = arguments[0];
+      Promise.all(["./index.html", "./main.js", "./style.css", "./nope.html", "/ipc"].map((u) =>
+        fetch(u).then((r) => [r.status, r.headers.get("content-type"), r.headers.get("content-security-policy")])))
+        .then(done, (e) => done(String(e)));`);
+    assert.deepEqual(served.slice(0, 3), [[200, "text/html", null], [200, "text/javascript", null], [200, "text/css", null]]);
+    assert.equal(served[3][0], 404);
+    assert.equal(served[4][0], 404);
+
+    // A call to the scheme without this run's key is refused.
+    const forged = await driver.executeAsyncScript(`
+      const done = arguments[0];
+      fetch("/ipc", { method: "POST", headers: { "Tolvo-Key": "0".repeat(32), "Tolvo-Call": "undo" }, body: "{}" })
+        .then((r) => r.text().then((t) => done([r.headers.get("Tolvo-Answer"), JSON.parse(t)])), (e) => done(String(e)));`);
+    assert.deepEqual(forged, ["error", "call refused: it does not carry this run's bridge key"]);
+
     // Nothing outside the program's scheme is loaded.
     await driver.executeScript("location.href = 'file:///etc/hostname'");
     await new Promise((r) => setTimeout(r, 500));
