@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <numeric>
 
 #include "engine/file_facts.hpp"
 #include "engine/paths.hpp"
@@ -74,14 +75,37 @@ struct DirClose {
   void operator()(DIR* d) const { closedir(d); }
 };
 
+// Every entry found, in the order found. It grows in fixed chunks, so nothing it holds is ever moved
+// until the answer is put in order.
+class EntryStore {
+ public:
+  std::size_t add(ListEntry entry) {
+    if (size_ % chunk == 0) chunks_.emplace_back().reserve(chunk);
+    chunks_.back().push_back(std::move(entry));
+    return size_++;
+  }
+  ListEntry& operator[](std::size_t i) { return chunks_[i / chunk][i % chunk]; }
+
+ private:
+  static constexpr std::size_t chunk = 4096;
+  std::vector<std::vector<ListEntry>> chunks_;
+  std::size_t size_ = 0;
+};
+
 // One listing's walk down the tree.
+//
+// The answer is in path order. Within one folder every path is the folder's path joined with one
+// plain name, so comparing by components comes down to comparing those names by their bytes, and a
+// folder's own entry and everything below it sort as one block right after the names before it. Each
+// folder therefore sorts only its own names and hands up the places of its entries in order, which is
+// the order of the component-wise sort without comparing whole paths.
 class Walk {
  public:
-  Walk(const ListOptions& options, Mask& mask, std::vector<ListEntry>& out)
-      : options_(options), mask_(mask), out_(out) {}
+  Walk(const ListOptions& options, Mask& mask, EntryStore& store) : options_(options), mask_(mask), store_(store) {}
 
-  // Lists the folder open as `fd` (taken over) whose path is `path`, at `depth`.
-  Result<void> walk_folder(int fd, const std::string& path, int depth) {
+  // Lists the folder open as `fd` (taken over) whose path is `path`, at `depth`; appends the places of
+  // its entries, in path order, to `order`.
+  Result<void> walk_folder(int fd, const std::string& path, int depth, std::vector<std::size_t>& order) {
     std::unique_ptr<DIR, DirClose> folder(fdopendir(fd));
     if (!folder) {
       const int err = errno;
@@ -91,21 +115,32 @@ class Walk {
     struct stat self;
     const bool known = fstat(fd, &self) == 0;
     if (known) ancestors_.push_back({self.st_dev, self.st_ino});
-    auto result = read_entries(folder.get(), fd, path, depth);
+    auto result = read_entries(folder.get(), fd, path, depth, order);
     if (known) ancestors_.pop_back();
     return result;
   }
 
  private:
-  Result<void> read_entries(DIR* folder, int fd, const std::string& path, int depth) {
+  static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+  // A name of the folder that gave entries: its own, and those below it (a span of `below`).
+  struct Child {
+    std::string name;
+    std::size_t entry = none;
+    std::size_t begin = 0, end = 0;
+  };
+
+  Result<void> read_entries(DIR* folder, int fd, const std::string& path, int depth, std::vector<std::size_t>& order) {
     // Every entry of this folder has the same `dir`: the folder's path as the parent of its entries.
     const std::string dir(split_path(folder_join(path, "x")).parent);
+    std::vector<Child> children;
+    std::vector<std::size_t> below;
     for (;;) {
       errno = 0;
       const dirent* entry = readdir(folder);
       if (!entry) {
         if (errno != 0) return fail(os_error_text(errno));
-        return {};
+        break;
       }
       const char* name = entry->d_name;
       if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
@@ -122,31 +157,46 @@ class Walk {
       }
       const bool passed = mask_.test(tested);
 
+      Child child{name};
+      child.begin = below.size();
       if (is_folder && options_.recursive && depth < max_depth) {
-        const int child = openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (child < 0) {
+        const int child_fd = openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (child_fd < 0) {
           // Gone, or no longer a folder, since the folder named it: what a metadata call would have
           // said now, so it counts as a file.
           if (typed && (errno == ENOENT || errno == ENOTDIR))
             is_folder = false;
           else
             return fail(os_error_text(errno));
-        } else if (is_ancestor(child)) {
+        } else if (is_ancestor(child_fd)) {
           // A link back up the tree: listing it again would repeat the walk until the depth limit.
-          close(child);
+          close(child_fd);
         } else {
-          TRY_VOID(walk_folder(child, entry_path, depth + 1));
+          TRY_VOID(walk_folder(child_fd, entry_path, depth + 1, below));
         }
       }
+      child.end = below.size();
 
+      // A folder's facts are read after its walk, as they stand once it has been read.
       if (is_folder) {
-        if (options_.include_dirs && passed) out_.push_back({std::move(entry_path), file_info_at(fd, name, dir)});
+        if (options_.include_dirs && passed)
+          child.entry = store_.add({std::move(entry_path), file_info_at(fd, name, dir)});
       } else if (options_.include_files && passed) {
         ListEntry listed{std::move(entry_path), file_info_at(fd, name, dir)};
         if (const Regex* regex = mask_.regex()) listed.info.regexp_matches = collect_regexp_matches(*regex, tested);
-        out_.push_back(std::move(listed));
+        child.entry = store_.add(std::move(listed));
       }
+      if (child.entry != none || child.end > child.begin) children.push_back(std::move(child));
     }
+
+    // Names are unique within a folder and compare as unsigned bytes, a prefix first.
+    std::ranges::sort(children, {}, [](const Child& c) { return std::string_view(c.name); });
+    for (const Child& c : children) {
+      if (c.entry != none) order.push_back(c.entry);
+      order.insert(order.end(), below.begin() + static_cast<std::ptrdiff_t>(c.begin),
+                   below.begin() + static_cast<std::ptrdiff_t>(c.end));
+    }
+    return {};
   }
 
   bool is_ancestor(int fd) const {
@@ -157,7 +207,7 @@ class Walk {
 
   const ListOptions& options_;
   Mask& mask_;
-  std::vector<ListEntry>& out_;
+  EntryStore& store_;
   std::vector<FolderId> ancestors_;  // the folders being walked, the listed one first
 };
 
@@ -189,10 +239,13 @@ Result<std::vector<ListEntry>> list_dir(const ListOptions& options) {
 
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return fail(os_error_text(errno));
+  EntryStore store;
+  std::vector<std::size_t> order;
+  Walk walk(options, mask, store);
+  TRY_VOID(walk.walk_folder(fd, path, 0, order));
   std::vector<ListEntry> entries;
-  Walk walk(options, mask, entries);
-  TRY_VOID(walk.walk_folder(fd, path, 0));
-  sort_entries_by_path(entries);
+  entries.reserve(order.size());
+  for (const std::size_t i : order) entries.push_back(std::move(store[i]));
   return entries;
 }
 
@@ -220,7 +273,16 @@ bool match_wildcard(std::u32string_view mask, std::u32string_view name) {
 }
 
 void sort_entries_by_path(std::vector<ListEntry>& entries) {
-  std::ranges::stable_sort(entries, [](const ListEntry& a, const ListEntry& b) { return compare_paths(a.path, b.path) < 0; });
+  // Moving places instead of whole entries keeps the sort cheap.
+  std::vector<std::size_t> order(entries.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
+    return compare_paths(entries[a].path, entries[b].path) < 0;
+  });
+  std::vector<ListEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(entries[i]));
+  entries = std::move(sorted);
 }
 
 }  // namespace tolvo

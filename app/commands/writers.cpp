@@ -17,6 +17,11 @@ void write_list_entry(json::Writer& w, const ListEntry& entry) {
 }
 
 void write_list_entries(json::Writer& w, const std::vector<ListEntry>& entries) {
+  // An entry's text is its path twice (as `path` and within `dir`, `name` and `ext`) and some 400
+  // bytes of members; reserved memory that stays unwritten is never touched.
+  std::size_t estimate = 2;
+  for (const ListEntry& entry : entries) estimate += 512 + 2 * entry.path.size();
+  w.reserve(estimate);
   w.begin_array();
   for (const ListEntry& entry : entries) {
     write_list_entry(w, entry);

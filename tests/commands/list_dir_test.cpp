@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -157,6 +158,19 @@ TEST_F(ListDir, PathOrderIsByComponents) {
   for (const char* f : {"a/b", "a.txt", "B", "10.jpg", "9.jpg", "a-"}) tmp.file(f);
   EXPECT_EQ(listed(options(tmp.path(), "*", true, true, true)),
             (std::vector<std::string>{"10.jpg", "9.jpg", "B", "a", "a/b", "a-", "a.txt"}));
+
+  // Bytes below "/" ("-", "." and controls) and above 0x7F, folders among files of the same stem: the
+  // listing's order is the component-wise sort of its paths.
+  for (const char* f : {"a/-", "a/b/c", "a-/x", "a./y", "a b", "\x01", "é", "\xff", "A", "a.b/z"}) {
+    std::filesystem::create_directories((std::filesystem::path(tmp / "t") / f).parent_path());
+    tmp.file("t/" + std::string(f));
+  }
+  auto all = list_dir(options(tmp.path(), "*", true, true, true));
+  ASSERT_TRUE(all);
+  std::vector<ListEntry> resorted(all->rbegin(), all->rend());
+  sort_entries_by_path(resorted);
+  ASSERT_EQ(resorted.size(), all->size());
+  for (std::size_t i = 0; i < all->size(); ++i) EXPECT_EQ((*all)[i].path, resorted[i].path) << i;
 
   // Stable: paths equal by components keep their order.
   std::vector<ListEntry> entries(5);

@@ -1,5 +1,8 @@
 #include "engine/file_info_json.hpp"
 
+#include <algorithm>
+#include <charconv>
+
 #include "json/read.hpp"
 
 namespace tolvo {
@@ -29,16 +32,28 @@ void write_date_time_parts_field(json::Writer& w, std::string_view key, const st
     w.null();
     return;
   }
-  w.begin_object()
-      .key("year").i64(date->year)
-      .key("month").u64(date->month)
-      .key("day").u64(date->day)
-      .key("hour").u64(date->hour)
-      .key("minute").u64(date->minute)
-      .key("second").u64(date->second)
-      .key("millis").u64(date->millis)
-      .key("dow").u64(date->dow)
-      .end_object();
+  // Written in one piece: a listing writes three dates for every entry.
+  char text[192];
+  char* at = text;
+  auto member = [&](std::string_view name, auto value) {
+    const char separator = at == text ? '{' : ',';
+    *at++ = separator;
+    *at++ = '"';
+    at = std::copy(name.begin(), name.end(), at);
+    *at++ = '"';
+    *at++ = ':';
+    at = std::to_chars(at, text + sizeof text, value).ptr;
+  };
+  member("year", date->year);
+  member("month", date->month);
+  member("day", date->day);
+  member("hour", date->hour);
+  member("minute", date->minute);
+  member("second", date->second);
+  member("millis", date->millis);
+  member("dow", date->dow);
+  *at++ = '}';
+  w.raw(std::string_view(text, static_cast<std::size_t>(at - text)));
 }
 
 void write_crc32_field(json::Writer& w, const std::optional<std::uint32_t>& crc32) {

@@ -34,6 +34,8 @@ class Writer {
   Writer& raw(std::string_view json);
 
   bool failed() const { return failed_; }
+  // Room for `bytes` more, so that a large answer is not copied as it grows.
+  void reserve(std::size_t bytes) { out_.reserve(out_.size() + bytes); }
 
  private:
   void before_value();
