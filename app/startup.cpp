@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -14,6 +13,7 @@
 #include "commands/dispatch.hpp"
 #include "embedded.hpp"
 #include "shell/dialog.hpp"
+#include "util/os_error.hpp"
 
 namespace tolvo {
 
@@ -58,8 +58,6 @@ void* build_context_job(void* data) {
   return nullptr;
 }
 
-std::string system_text(int error) { return std::strerror(error); }
-
 }  // namespace
 
 std::expected<shell::Context, std::string> build_context_on_thread(shell::PageFiles pages, std::size_t stack_bytes) {
@@ -70,9 +68,9 @@ std::expected<shell::Context, std::string> build_context_on_thread(shell::PageFi
   pthread_t thread;
   if (error == 0) error = pthread_create(&thread, &attributes, build_context_job, &job);
   pthread_attr_destroy(&attributes);
-  if (error != 0) return std::unexpected("unable to create thread with 8MiB stack: " + system_text(error));
+  if (error != 0) return std::unexpected("unable to create thread with 8MiB stack: " + os_error_text(error));
   if (int waited = pthread_join(thread, nullptr); waited != 0)
-    return std::unexpected("failed to wait for the context thread: " + system_text(waited));
+    return std::unexpected("failed to wait for the context thread: " + os_error_text(waited));
   if (!job.context)
     return std::unexpected("the context thread failed: " + job.failure +
                            "\ntolvo: the generated application description failed during its creation");

@@ -82,15 +82,17 @@ else
   fail "the folder button opened no folder picker"
 fi
 
-# A second start hands over to the running copy and ends at once with 0 and no output.
-start=$(date +%s%N)
-"$binary" >"$work/out2" 2>"$work/err2"
-second=$?
-took=$((($(date +%s%N) - start) / 1000000))
-[ "$second" = 0 ] || fail "second start: status $second"
-[ "$took" -lt 2000 ] || fail "second start took $took ms"
-[ -s "$work/out2" ] || [ -s "$work/err2" ] && fail "second start wrote: $(cat "$work/out2" "$work/err2")"
-kill -0 "$pid" 2>/dev/null || fail "the first copy ended after the second start"
+# A second start hands over to the running copy and ends at once with 0 and no output, however often.
+for attempt in 1 2; do
+  start=$(date +%s%N)
+  "$binary" >"$work/out2" 2>"$work/err2"
+  second=$?
+  took=$((($(date +%s%N) - start) / 1000000))
+  [ "$second" = 0 ] || fail "second start $attempt: status $second"
+  [ "$took" -lt 2000 ] || fail "second start $attempt took $took ms"
+  [ -s "$work/out2" ] || [ -s "$work/err2" ] && fail "second start $attempt wrote: $(cat "$work/out2" "$work/err2")"
+  kill -0 "$pid" 2>/dev/null || fail "the first copy ended after second start $attempt"
+done
 count=$(wmctrl -l | awk '$4 == "Tolvo"' | wc -l)
 [ "$count" = 1 ] || fail "$count windows after the second start"
 
