@@ -72,10 +72,11 @@ std::string js_property(JSCValue* object, const char* name) {
 
 // Pixel data for GTK, laid out with the row stride GTK computes for the width.
 GdkPixbuf* pixbuf_of(const RgbaImage& image) {
-  const int stride = gdk_pixbuf_calculate_rowstride(GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height);
-  if (image.width <= 0 || image.height <= 0 || stride <= 0 ||
+  if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
     return nullptr;
+  const int stride = gdk_pixbuf_calculate_rowstride(GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height);
+  if (stride <= 0) return nullptr;
   std::string rows(static_cast<std::size_t>(stride) * static_cast<std::size_t>(image.height), '\0');
   for (int y = 0; y < image.height; ++y)
     std::memcpy(rows.data() + static_cast<std::size_t>(y) * stride, image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4,
