@@ -147,42 +147,41 @@ class Walk {
 
       std::string entry_path = folder_join(path, name);
       const std::string tested = text::to_valid_utf8(name);
-      // The entry type from the folder itself is final for everything but a link (or a file system
-      // that does not say): only those need the metadata call that follows links.
-      bool is_folder = entry->d_type == DT_DIR;
-      const bool typed = entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK;
-      if (!typed) {
+      // One call describes the entry itself: what it is (a link needs a second look, following it)
+      // and, for a file, its facts. An entry whose metadata cannot be read is a file.
+      auto metadata = read_entry_metadata(fd, name);
+      bool is_folder = false;
+      if (metadata && S_ISLNK(metadata->mode)) {
         struct stat st;
         is_folder = fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+      } else if (metadata) {
+        is_folder = S_ISDIR(metadata->mode);
       }
       const bool passed = mask_.test(tested);
 
       Child child{name};
       child.begin = below.size();
+      bool walked = false;
       if (is_folder && options_.recursive && depth < max_depth) {
         const int child_fd = openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (child_fd < 0) {
-          // Gone, or no longer a folder, since the folder named it: what a metadata call would have
-          // said now, so it counts as a file.
-          if (typed && (errno == ENOENT || errno == ENOTDIR))
-            is_folder = false;
-          else
-            return fail(os_error_text(errno));
-        } else if (is_ancestor(child_fd)) {
+        if (child_fd < 0) return fail(os_error_text(errno));
+        if (is_ancestor(child_fd)) {
           // A link back up the tree: listing it again would repeat the walk until the depth limit.
           close(child_fd);
         } else {
           TRY_VOID(walk_folder(child_fd, entry_path, depth + 1, below));
+          walked = true;
         }
       }
       child.end = below.size();
 
-      // A folder's facts are read after its walk, as they stand once it has been read.
       if (is_folder) {
+        // A folder's facts are those after its walk, as they stand once it has been read.
         if (options_.include_dirs && passed)
-          child.entry = store_.add({std::move(entry_path), file_info_at(fd, name, dir)});
+          child.entry = store_.add(
+              {std::move(entry_path), file_info_from_metadata(dir, name, walked ? read_entry_metadata(fd, name) : metadata)});
       } else if (options_.include_files && passed) {
-        ListEntry listed{std::move(entry_path), file_info_at(fd, name, dir)};
+        ListEntry listed{std::move(entry_path), file_info_from_metadata(dir, name, metadata)};
         if (const Regex* regex = mask_.regex()) listed.info.regexp_matches = collect_regexp_matches(*regex, tested);
         child.entry = store_.add(std::move(listed));
       }

@@ -267,6 +267,7 @@ TEST_F(ListDir, FoldersThatCannotBeRead) {
   tmp.file("locked/y.txt");
   const std::string blind = tmp.folder("blind");  // readable, but its entries cannot be looked at
   tmp.file("blind/z.txt", "abc");
+  tmp.folder("blind/inner");  // a folder that cannot be looked at counts as a file
   ASSERT_EQ(chmod(locked.c_str(), 0000), 0);
   ASSERT_EQ(chmod(blind.c_str(), 0444), 0);
   const std::string report = as_nobody([&] {
@@ -276,7 +277,7 @@ TEST_F(ListDir, FoldersThatCannotBeRead) {
     // Without recursion no subfolder is opened.
     auto flat = list_dir(options(tmp.path(), "*", false, true, true));
     for (const ListEntry& e : flat.value_or(std::vector<ListEntry>{})) out += "|" + full_file_name(e.info);
-    auto inside = list_dir(options(blind, "*"));
+    auto inside = list_dir(options(blind, "*", true, true, true));
     for (const ListEntry& e : inside.value_or(std::vector<ListEntry>{}))
       out += "|" + full_file_name(e.info) + " " + std::to_string(e.info.size) + (e.info.modified ? " dated" : " undated");
     auto root = list_dir(options(locked, "*"));
@@ -284,7 +285,8 @@ TEST_F(ListDir, FoldersThatCannotBeRead) {
     return out;
   });
   EXPECT_EQ(report,
-            "Permission denied (os error 13)|blind|locked|ok|z.txt 0 undated|Permission denied (os error 13)");
+            "Permission denied (os error 13)|blind|locked|ok|inner 0 undated|z.txt 0 undated|"
+            "Permission denied (os error 13)");
 }
 
 bool reference_match(std::u32string_view p, std::u32string_view s) {

@@ -16,13 +16,6 @@ namespace {
 
 constexpr std::int32_t last_year = 262142;
 
-// What one metadata call tells about an entry.
-struct Metadata {
-  std::uint64_t size = 0;
-  mode_t mode = 0;
-  std::optional<DateTimeParts> created, modified, accessed;
-};
-
 std::optional<DateTimeParts> parts_of(std::int64_t seconds, long nanoseconds) {
   if (nanoseconds < 0 || nanoseconds > static_cast<long>(UINT32_MAX)) return std::nullopt;
   return file_time_date_parts(seconds, static_cast<std::uint32_t>(nanoseconds));
@@ -33,9 +26,11 @@ std::optional<DateTimeParts> parts_of(const statx_timestamp& t) { return parts_o
 // Set once a kernel answers that it has no statx; lstat serves from then on.
 std::atomic<bool> statx_missing{false};
 
-// The metadata of `path` (relative to `folder_fd`) itself, not following a final link.
-std::optional<Metadata> read_metadata(int folder_fd, const char* path) {
-  Metadata m;
+}  // namespace
+
+// `path` may have several components; relative to `folder_fd` unless it is absolute.
+std::optional<EntryMetadata> read_entry_metadata(int folder_fd, const char* path) {
+  EntryMetadata m;
   if (!statx_missing.load(std::memory_order_relaxed)) {
     struct statx sx;
     // AT_NO_AUTOMOUNT: like lstat, describe an automount point rather than mount it.
@@ -60,7 +55,8 @@ std::optional<Metadata> read_metadata(int folder_fd, const char* path) {
 }
 
 // `file_name` is the entry's last component as bytes (empty when it is no plain name).
-FileInfo facts(std::string dir, std::string_view file_name, const std::optional<Metadata>& metadata) {
+FileInfo file_info_from_metadata(std::string dir, std::string_view file_name,
+                                 const std::optional<EntryMetadata>& metadata) {
   FileInfo info;
   info.dir = std::move(dir);
   const std::string decoded = text::to_valid_utf8(file_name);
@@ -83,18 +79,13 @@ FileInfo facts(std::string dir, std::string_view file_name, const std::optional<
   return info;
 }
 
-}  // namespace
-
 FileInfo file_info_from_path(const std::string& path) {
   const SplitPath split = split_path(path);
   std::string dir = split.has_parent ? std::string(split.parent) : std::string(".");
   // A path holding a NUL names nothing that can exist; the system must never see its prefix.
   const bool nameable = path.find('\0') == std::string::npos;
-  return facts(std::move(dir), split.last, nameable ? read_metadata(AT_FDCWD, path.c_str()) : std::nullopt);
-}
-
-FileInfo file_info_at(int folder_fd, const char* name, std::string dir) {
-  return facts(std::move(dir), name, read_metadata(folder_fd, name));
+  return file_info_from_metadata(std::move(dir), split.last,
+                                 nameable ? read_entry_metadata(AT_FDCWD, path.c_str()) : std::nullopt);
 }
 
 std::optional<DateTimeParts> file_time_date_parts(std::int64_t seconds, std::uint32_t nanoseconds) {

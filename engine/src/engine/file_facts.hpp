@@ -15,9 +15,20 @@ namespace tolvo {
 // metadata gives size 0, no dates and empty attributes.
 FileInfo file_info_from_path(const std::string& path);
 
-// The same facts for the entry `name` of the open folder `folder_fd`, whose path has the parent
-// `dir`; the listing's form, which spares the system the walk down the whole path for each entry.
-FileInfo file_info_at(int folder_fd, const char* name, std::string dir);
+// What the one metadata call says of an entry.
+struct EntryMetadata {
+  std::uint64_t size = 0;
+  std::uint32_t mode = 0;  // type and permission bits, as st_mode
+  std::optional<DateTimeParts> created, modified, accessed;
+};
+
+// The listing's form of the same facts, in two steps, so that the one call also tells the walk what
+// the entry is: the metadata of the entry `name` of the open folder `folder_fd` (not following a final
+// link; none when it cannot be read), and the facts of an entry whose path has the parent `dir` and
+// the last component `file_name`.
+std::optional<EntryMetadata> read_entry_metadata(int folder_fd, const char* name);
+FileInfo file_info_from_metadata(std::string dir, std::string_view file_name,
+                                 const std::optional<EntryMetadata>& metadata);
 
 // Seconds since the epoch and a nanosecond part, in UTC; none before 1970, past the year 262142 or
 // with nanoseconds of 1e9 or more.
