@@ -1,13 +1,13 @@
 #include "shell/app.hpp"
 
 #include <gtk/gtk.h>
-#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <cstring>
 #include <vector>
 
 #include "shell/bridge_script.hpp"
+#include "shell/carriers.hpp"
 #include "shell/run_key.hpp"
 
 namespace tolvo::shell {
@@ -21,53 +21,6 @@ GBytes* bytes_of(std::string text) {
   auto* owned = new std::string(std::move(text));
   return g_bytes_new_with_free_func(owned->data(), owned->size(),
                                     [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-}
-
-void finish(WebKitURISchemeRequest* request, guint status, std::string_view type, std::string body,
-            const char* answer = nullptr) {
-  const gint64 size = static_cast<gint64>(body.size());
-  GBytes* bytes = bytes_of(std::move(body));
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
-  g_object_unref(stream);
-  webkit_uri_scheme_response_set_status(response, status, nullptr);
-  const std::string media_type(type);
-  webkit_uri_scheme_response_set_content_type(response, media_type.c_str());
-  // The media type as a header too, so that the page's fetch sees it. No content-security policy.
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", media_type.c_str());
-  if (answer) soup_message_headers_append(headers, "Tolvo-Answer", answer);
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-}
-
-std::string read_all(GInputStream* stream) {
-  std::string out;
-  if (!stream) return out;
-  char chunk[1 << 16];
-  for (;;) {
-    gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
-    if (n <= 0) break;
-    out.append(chunk, static_cast<std::size_t>(n));
-  }
-  return out;
-}
-
-std::string take_js_string(JSCValue* value) {
-  if (!value || !jsc_value_is_string(value)) return {};
-  char* text = jsc_value_to_string(value);
-  std::string out = text ? text : "";
-  g_free(text);
-  return out;
-}
-
-std::string js_property(JSCValue* object, const char* name) {
-  JSCValue* value = jsc_value_object_get_property(object, name);
-  std::string out = take_js_string(value);
-  if (value) g_object_unref(value);
-  return out;
 }
 
 // Pixel data for GTK, laid out with the row stride GTK computes for the width.
@@ -142,69 +95,11 @@ struct Builder::Impl final : App {
     return view ? static_cast<GtkShellWindow*>(g_object_get_data(G_OBJECT(view), window_key)) : nullptr;
   }
 
-  // -- the page scheme: page files for GET, calls for POST to the call path
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<Impl*>(data);
-    GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
-    const bool ours = uri && g_strcmp0(g_uri_get_host(uri), "app") == 0;
-    const std::string path = uri ? g_uri_get_path(uri) : "";
-    if (uri) g_uri_unref(uri);
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
-    const std::string_view verb = method ? method : "GET";
-    if (ours && verb == "POST" && path == call_path && self->serves(Transport::fetch)) return self->serve_call(request);
-    if (ours && (verb == "GET" || verb == "HEAD")) {
-      if (auto file = self->context.pages.serve(path)) return finish(request, 200, file->media_type, std::move(file->bytes));
-    }
-    finish(request, 404, "text/plain", "not found");
-  }
-
-  void serve_call(WebKitURISchemeRequest* request) {
-    GtkShellWindow* from = window_of(webkit_uri_scheme_request_get_web_view(request));
-    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-    const char* key = headers ? soup_message_headers_get_one(headers, "Tolvo-Key") : nullptr;
-    const char* call = headers ? soup_message_headers_get_one(headers, "Tolvo-Call") : nullptr;
-    char* name = call ? g_uri_unescape_string(call, nullptr) : nullptr;
-    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-    const std::string args = read_all(body);
-    if (body) g_object_unref(body);
-    g_object_ref(request);
-    Responder responder([request](bool ok, std::string json) {
-      finish(request, 200, "application/json", std::move(json), ok ? "ok" : "error");
-      g_object_unref(request);
-    });
-    router.route(from ? std::string_view(from->label()) : std::string_view(), key ? key : "", name ? name : "", args,
-                 std::move(responder));
-    g_free(name);
-  }
-
-  // -- the script message channel, whose reply resolves or rejects the page's promise
-  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                    gpointer data) {
-    auto* from = static_cast<GtkShellWindow*>(data);
-    auto* self = static_cast<Impl*>(g_object_get_data(G_OBJECT(from->view()), "tolvo-app"));
-    JSCContext* js = jsc_value_get_context(value);
-    g_object_ref(js);
-    webkit_script_message_reply_ref(reply);
-    Responder responder([reply, js](bool ok, std::string json) {
-      if (ok) {
-        JSCValue* answer = jsc_value_new_string(js, json.c_str());
-        webkit_script_message_reply_return_value(reply, answer);
-        g_object_unref(answer);
-      } else {
-        webkit_script_message_reply_return_error_message(reply, json.c_str());
-      }
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(js);
-    });
-    if (!jsc_value_is_object(value)) {
-      responder.reject("call refused: not a call of the bridge");
-      return TRUE;
-    }
-    const std::string key = js_property(value, "key");
-    const std::string name = js_property(value, "name");
-    const std::string args = js_property(value, "args");
-    self->router.route(from->label(), key, name, args, std::move(responder));
-    return TRUE;
+    GtkShellWindow* from = self->window_of(webkit_uri_scheme_request_get_web_view(request));
+    serve_scheme_request(request, self->context.pages, self->serves(Transport::fetch) ? &self->router : nullptr,
+                         from ? std::string_view(from->label()) : std::string_view());
   }
 
   // -- what the web view may do: only our own pages, no new windows, no downloads
@@ -293,7 +188,6 @@ struct Builder::Impl final : App {
 
     auto& made = *windows.emplace_back(std::make_unique<GtkShellWindow>(config.label, widget, view));
     g_object_set_data(G_OBJECT(view), window_key, &made);
-    g_object_set_data(G_OBJECT(view), "tolvo-app", this);
     (void)made.set_icon(context.default_icon);
     // The window's record goes when GTK destroys the window.
     g_signal_connect(widget, "destroy", G_CALLBACK(+[](GtkWidget* w, gpointer data) {
@@ -302,13 +196,8 @@ struct Builder::Impl final : App {
                      }),
                      this);
 
-    if (serves(Transport::message)) {
-      WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-      const std::string channel(message_channel);
-      g_signal_connect(content, ("script-message-with-reply-received::" + channel).c_str(),
-                       G_CALLBACK(on_script_message), &made);
-      webkit_user_content_manager_register_script_message_handler_with_reply(content, channel.c_str(), nullptr);
-    }
+    if (serves(Transport::message))
+      open_message_channel(webkit_web_view_get_user_content_manager(view), router, config.label);
     if (config.visible) gtk_widget_show_all(widget);
     return made;
   }
