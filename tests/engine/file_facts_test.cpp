@@ -102,6 +102,7 @@ TEST(FileInfoFromPath, Attributes) {
       {"none", 0000, "R"},
       {".hidden", 0644, "H"},
       {".hidden-ro", 0444, "RH"},
+      {"...", 0644, "H"},
   };
   for (const Case& c : cases) {
     const std::string path = tmp.file(c.file);
