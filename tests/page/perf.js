@@ -38,28 +38,33 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-function processes() {
-  return fs
-    .readdirSync("/proc")
-    .filter((p) => /^\d+$/.test(p))
-    .map((pid) => {
-      try {
-        const status = fs.readFileSync(`/proc/${pid}/status`, "utf8");
-        const field = (name) => (status.match(new RegExp(`^${name}:\\s*(.*)$`, "m")) || [])[1];
-        return { pid, name: field("Name"), ppid: field("PPid"), hwm: parseInt(field("VmHWM") || "0", 10) };
-      } catch {
-        return null;
-      }
-    })
-    .filter(Boolean);
+// The processes of this run, found by a mark in their environment: the web process is not always a
+// direct child of the program.
+const MARK = `TOLVO_PERF_RUN=${process.pid}-${Date.now()}`;
+
+function ownProcesses() {
+  const found = [];
+  for (const pid of fs.readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/environ`, "latin1").split("\0").includes(MARK)) continue;
+      const status = fs.readFileSync(`/proc/${pid}/status`, "utf8");
+      const field = (name) => (status.match(new RegExp(`^${name}:\\s*(.*)$`, "m")) || [])[1];
+      found.push({ name: field("Name"), hwm: parseInt(field("VmHWM") || "0", 10) });
+    } catch {
+      // gone, or not ours to read
+    }
+  }
+  return found;
 }
 
-// The web process that the automation build started (peak resident memory, KiB), and the program's own.
+// Peak resident memory (VmHWM) of the web process and of the program itself, in MiB.
 function peakMemory() {
-  const all = processes();
-  const program = all.filter((p) => p.name.startsWith("tolvo-automatio"));
-  const web = all.filter((p) => p.name.startsWith("WebKitWebProces") && program.some((u) => u.pid === p.ppid));
-  return { web: web.map((p) => p.hwm), program: program.map((p) => p.hwm) };
+  const mib = (p) => `${(p.hwm / 1024).toFixed(0)} MiB`;
+  const all = ownProcesses();
+  return {
+    web: all.filter((p) => p.name.startsWith("WebKitWebProces")).map(mib),
+    program: all.filter((p) => p.name.startsWith("tolvo-automatio")).map(mib),
+  };
 }
 
 const folder = makeFolder();
@@ -68,7 +73,8 @@ for (let i = 0; i < count; i += 1) {
   fs.writeFileSync(path.join(folder.dir, `foto-${String(i).padStart(6, "0")}.jpg`), "");
 }
 
-const tolvo = await openTolvo();
+const [markName, markValue] = MARK.split("=");
+const tolvo = await openTolvo({ env: { [markName]: markValue } });
 try {
   const d = tolvo.driver;
   await d.manage().setTimeouts({ script: 600000 });
@@ -97,8 +103,7 @@ try {
   report("Previsualizar", previewing);
   console.log(`list_dir call alone: ${median(listCall).toFixed(0)} ms; preview call alone: ${median(previewCall).toFixed(0)} ms`);
   const memory = peakMemory();
-  console.log(`peak memory (VmHWM): web process ${memory.web.map((k) => `${(k / 1024).toFixed(0)} MiB`).join(", ")}; ` +
-    `program ${memory.program.map((k) => `${(k / 1024).toFixed(0)} MiB`).join(", ")}`);
+  console.log(`peak memory (VmHWM): web process ${memory.web.join(", ")}; program ${memory.program.join(", ")}`);
 } finally {
   await tolvo.close();
   folder.remove();
