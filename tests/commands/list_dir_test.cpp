@@ -271,6 +271,8 @@ TEST_F(ListDir, FoldersThatCannotBeRead) {
   ASSERT_EQ(chmod(locked.c_str(), 0000), 0);
   ASSERT_EQ(chmod(blind.c_str(), 0444), 0);
   const std::string report = as_nobody([&] {
+    // A temporary folder below one that nobody may not enter (TMPDIR under /root) proves nothing.
+    if (access(tmp.path().c_str(), X_OK) != 0) return std::string("unreachable");
     std::string out;
     auto recursive = list_dir(options(tmp.path(), "*", true, true, true));
     out += recursive ? "listed" : recursive.error();
@@ -284,6 +286,7 @@ TEST_F(ListDir, FoldersThatCannotBeRead) {
     out += "|" + (root ? std::string("listed") : root.error());
     return out;
   });
+  if (report == "unreachable") GTEST_SKIP() << "the user nobody cannot reach " << tmp.path();
   EXPECT_EQ(report,
             "Permission denied (os error 13)|blind|locked|ok|inner 0 undated|z.txt 0 undated|"
             "Permission denied (os error 13)");
