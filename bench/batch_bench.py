@@ -10,6 +10,7 @@ with the listed facts, then apply with the plan it returned, then undo. Times ar
 moment the line is written until its answer has been read. Medians are printed.
 """
 import argparse
+import fcntl
 import json
 import os
 import shutil
@@ -20,6 +21,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+PIPE_SIZE = 1 << 20
 RULES = {  # "<N> " before the name, then the name in upper case
     "name": {"rules": [{"kind": "insert_before", "text": "<N> "}, {"kind": "case", "mode": "upper"}]},
     "extension": {"rules": []},
@@ -46,6 +48,13 @@ class Runner:
 
     def __init__(self, exe):
         self.proc = subprocess.Popen([exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        # Large pipes: with the default 64 KiB a 44 MB call takes hundreds of hand-overs between the two
+        # processes, which on a busy machine cost more than the command itself.
+        for pipe in (self.proc.stdin, self.proc.stdout):
+            try:
+                fcntl.fcntl(pipe.fileno(), fcntl.F_SETPIPE_SZ, PIPE_SIZE)
+            except OSError:
+                pass
 
     def call(self, cmd, args_json):
         line = ('{"cmd":"%s","args":%s}\n' % (cmd, args_json)).encode()
