@@ -53,7 +53,8 @@ void make_files(const std::string& folder, int count) {
 }
 
 std::string list_args(const std::string& path) {
-  return R"({"opts":{"path":")" + path + R"(","mask":null,"recursive":true,"include_files":true,"include_dirs":false}})";
+  return R"({"opts":{"path":")" + path +
+         R"(","mask":null,"recursive":true,"include_files":true,"include_dirs":false}})";
 }
 
 struct Listing {

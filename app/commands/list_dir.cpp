@@ -36,7 +36,6 @@ class Mask {
       wildcard_ = text::decode_lossy(text::to_lower(effective));
   }
 
-  bool regex_mode() const { return regex_mode_; }
   const Regex* regex() const { return regex_ ? &*regex_ : nullptr; }
 
   // `name` is valid UTF-8.
@@ -177,9 +176,10 @@ class Walk {
 
       if (is_folder) {
         // A folder's facts are those after its walk, as they stand once it has been read.
-        if (options_.include_dirs && passed)
-          child.entry = store_.add(
-              {std::move(entry_path), file_info_from_metadata(dir, name, walked ? read_entry_metadata(fd, name) : metadata)});
+        if (options_.include_dirs && passed) {
+          if (walked) metadata = read_entry_metadata(fd, name);
+          child.entry = store_.add({std::move(entry_path), file_info_from_metadata(dir, name, metadata)});
+        }
       } else if (options_.include_files && passed) {
         ListEntry listed{std::move(entry_path), file_info_from_metadata(dir, name, metadata)};
         if (const Regex* regex = mask_.regex()) listed.info.regexp_matches = collect_regexp_matches(*regex, tested);
@@ -188,8 +188,9 @@ class Walk {
       if (child.entry != none || child.end > child.begin) children.push_back(std::move(child));
     }
 
-    // Names are unique within a folder and compare as unsigned bytes, a prefix first.
-    std::ranges::sort(children, {}, [](const Child& c) { return std::string_view(c.name); });
+    // Names compare as unsigned bytes, a prefix first; stable, should a folder changed while it was
+    // read name an entry twice.
+    std::ranges::stable_sort(children, {}, [](const Child& c) { return std::string_view(c.name); });
     for (const Child& c : children) {
       if (c.entry != none) order.push_back(c.entry);
       order.insert(order.end(), below.begin() + static_cast<std::ptrdiff_t>(c.begin),

@@ -31,7 +31,8 @@ class Handler : public ::testing::Test {
     return answer->json;
   }
   std::string opts(const std::string& path, const std::string& rest = R"("mask":"*")") const {
-    return R"({"opts":{"path":")" + path + R"(",)" + rest + R"(,"recursive":true,"include_files":true,"include_dirs":true}})";
+    return R"({"opts":{"path":")" + path + R"(",)" + rest +
+           R"(,"recursive":true,"include_files":true,"include_dirs":true}})";
   }
 };
 

@@ -281,7 +281,8 @@ TEST_F(ListDir, FoldersThatCannotBeRead) {
     for (const ListEntry& e : flat.value_or(std::vector<ListEntry>{})) out += "|" + full_file_name(e.info);
     auto inside = list_dir(options(blind, "*", true, true, true));
     for (const ListEntry& e : inside.value_or(std::vector<ListEntry>{}))
-      out += "|" + full_file_name(e.info) + " " + std::to_string(e.info.size) + (e.info.modified ? " dated" : " undated");
+      out += "|" + full_file_name(e.info) + " " + std::to_string(e.info.size) +
+             (e.info.modified ? " dated" : " undated");
     auto root = list_dir(options(locked, "*"));
     out += "|" + (root ? std::string("listed") : root.error());
     return out;
