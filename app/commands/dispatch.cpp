@@ -59,6 +59,17 @@ Answer respond(const Result<T>& outcome, W&& write) {
   return {true, std::move(*text)};
 }
 
+// The body of `preview` reading the `files` argument record by record as the plan grows, so that the
+// records of a long list are never held all at once; refusals are those of file_infos_from_json.
+Result<Plan> preview_files(const bj::value& files, const RenameConfig& config) {
+  const bj::array* list = TRY(json::read_array(files));
+  auto next = list->begin();
+  return build_plan(list->size(), [&](FileInfo& slot) -> Result<void> {
+    slot = TRY(file_info_from_json(*next++));
+    return {};
+  }, config);
+}
+
 }  // namespace
 
 std::string error_text_to_invoke_error(std::string_view text) {
@@ -83,9 +94,9 @@ std::optional<Answer> dispatch_command(std::string_view name, const bj::value& a
   if (name == "preview") {
     auto config = read_arg(name, args, "config", rename_config_from_json);
     if (!config) return reject(config.error());
-    auto files = read_arg(name, args, "files", file_infos_from_json);
-    if (!files) return reject(files.error());
-    return respond(Result<Plan>(build_plan(std::move(*files), std::move(*config))), write_plan);
+    auto plan = read_arg(name, args, "files", [&](const bj::value& files) { return preview_files(files, *config); });
+    if (!plan) return reject(plan.error());
+    return respond(plan, write_plan);
   }
   if (name == "apply") {
     auto plan = read_arg(name, args, "p", plan_from_json);

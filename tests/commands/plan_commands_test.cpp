@@ -76,6 +76,13 @@ TEST_F(PlanCommands, RefusedArgumentsChangeNothing) {
        "invalid args `config` for command `preview`: invalid type: integer 5, expected struct RenameConfig"},
       {"preview", R"({"config":{"name":{"rules":[]},"extension":{"rules":[]},"options":{},"mask":null}})",
        "invalid args `files` for command `preview`: command preview missing required key files"},
+      {"preview", R"({"config":{"name":{"rules":[]},"extension":{"rules":[]},"options":{},"mask":null},"files":{}})",
+       "invalid args `files` for command `preview`: invalid type: map, expected a sequence"},
+      // A faulty record after good ones refuses the whole list.
+      {"preview",
+       R"({"config":{"name":{"rules":[{"kind":"case","mode":"upper"}]},"extension":{"rules":[]},"options":{},)"
+       R"("mask":null},"files":)" + files.substr(0, files.size() - 1) + R"(,{"dir":"/t"}]})",
+       "invalid args `files` for command `preview`: missing field `name`"},
       {"srt_apply", "{}", "invalid args `files` for command `srt_apply`: command srt_apply missing required key files"},
       {"srt_plan", R"({"files":{}})",
        "invalid args `files` for command `srt_plan`: invalid type: map, expected a sequence"},

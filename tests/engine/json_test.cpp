@@ -50,6 +50,8 @@ TEST(JsonRead, RecordByKeyAndByPosition) {
   };
   EXPECT_EQ(*read(R"({"a":"x","zz":[1,{}]})"), (std::pair<std::string, std::uint32_t>{"x", 7}));
   EXPECT_EQ(*read(R"({"b":1,"a":"x"})"), (std::pair<std::string, std::uint32_t>{"x", 1}));
+  EXPECT_EQ(*read(R"({"a":"x","b":1})"), (std::pair<std::string, std::uint32_t>{"x", 1}));
+  EXPECT_EQ(*read(R"({"b":1,"zz":0,"a":"x"})"), (std::pair<std::string, std::uint32_t>{"x", 1}));
   EXPECT_EQ(*read(R"(["x"])"), (std::pair<std::string, std::uint32_t>{"x", 7}));
   EXPECT_EQ(read(R"({"b":1})").error(), "missing field `a`");
   EXPECT_EQ(read(R"([])").error(), "invalid length 0, expected struct Pair with 2 elements");

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <memory_resource>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,39 +64,69 @@ Result<std::string> new_file_name(const RenameConfig& config, const TagContext& 
   return full_file_name(name, ext);
 }
 
-}  // namespace
+// Builds the plan one file at a time, in list order. The claimed targets are views of the strings held
+// by the plan's items, which never move: the items are reserved whole for `count` files up front and
+// no more than that are ever added.
+class PlanBuilder {
+ public:
+  PlanBuilder(const RenameConfig& config, std::size_t count)
+      : config_(config), checksums_(asks_for_checksums(config)), count_(count), claimed_(&claimed_nodes_) {
+    plan_.items.reserve(count);
+    claimed_.reserve(count);
+  }
 
-Plan build_plan(std::vector<FileInfo> files, RenameConfig config) {
-  if (asks_for_checksums(config))
-    for (FileInfo& file : files) file.crc32 = file_crc32(file_path(file));
+  bool full() const { return plan_.items.size() == count_; }
 
-  Plan plan;
-  plan.items.reserve(files.size());
-  FolderCounters counters;
-  // Views of the targets held by plan.items, whose strings never move: the list was reserved whole.
-  std::unordered_set<std::string_view, PathHash, PathEqual> claimed;
-  claimed.reserve(files.size());
-
-  for (std::uint64_t index = 0; index < files.size(); ++index) {
-    const FileInfo& file = files[index];
-    const TagContext context{file, config.options, index, counters.next(file.dir)};
-    auto new_name = new_file_name(config, context);
-    PlanItem& item = plan.items.emplace_back();
+  void add(FileInfo& file) {
+    if (checksums_) file.crc32 = file_crc32(file_path(file));
+    const std::uint64_t index = plan_.items.size();
+    const TagContext context{file, config_.options, index, counters_.next(file.dir)};
+    auto new_name = new_file_name(config_, context);
+    PlanItem& item = plan_.items.emplace_back();
     item.source = file_path(file);
     if (!new_name) {
       item.target = file.dir;
       item.status = Error{std::move(new_name).error()};
-      continue;
+      return;
     }
     item.target = folder_join(file.dir, *new_name);
-    if (paths_equal(item.target, item.source) || !claimed.insert(item.target).second)
+    if (paths_equal(item.target, item.source) || !claimed_.insert(item.target).second)
       item.status = Skipped{};
     else if (entry_exists(item.target))
       item.status = TargetExists{};
     else
       item.status = Ready{};
   }
-  return plan;
+
+  Plan finish() && { return std::move(plan_); }
+
+ private:
+  const RenameConfig& config_;
+  const bool checksums_;
+  const std::size_t count_;
+  Plan plan_;
+  FolderCounters counters_;
+  // The set's nodes live as long as the plan's build and go all at once.
+  std::pmr::monotonic_buffer_resource claimed_nodes_;
+  std::pmr::unordered_set<std::string_view, PathHash, PathEqual> claimed_;
+};
+
+}  // namespace
+
+Plan build_plan(std::vector<FileInfo> files, RenameConfig config) {
+  PlanBuilder builder(config, files.size());
+  for (FileInfo& file : files) builder.add(file);
+  return std::move(builder).finish();
+}
+
+Result<Plan> build_plan(std::size_t count, const FileSource& next_file, const RenameConfig& config) {
+  PlanBuilder builder(config, count);
+  FileInfo file;  // one slot for all: its strings' storage is reused from file to file
+  while (!builder.full()) {
+    TRY_VOID(next_file(file));
+    builder.add(file);
+  }
+  return std::move(builder).finish();
 }
 
 }  // namespace tolvo

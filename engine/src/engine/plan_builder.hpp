@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,11 +9,19 @@
 #include "engine/file_info.hpp"
 #include "engine/plan.hpp"
 #include "engine/rename_config.hpp"
+#include "util/result.hpp"
 
 namespace tolvo {
 
 // The body of `preview`: one item per file, in list order. Never fails as a whole.
 Plan build_plan(std::vector<FileInfo> files, RenameConfig config);
+
+// Fills the slot with the next file of the list, or fails.
+using FileSource = std::function<Result<void>(FileInfo& slot)>;
+
+// The same over a list of `count` files handed over one at a time, so that a long list is never
+// held whole; the first failure of `next_file` is the result.
+Result<Plan> build_plan(std::size_t count, const FileSource& next_file, const RenameConfig& config);
 
 // CRC-32 (ISO-HDLC) of a regular file's whole contents; none when it cannot be read.
 std::optional<std::uint32_t> file_crc32(const std::string& path);

@@ -87,6 +87,14 @@ void write_plan_item(json::Writer& w, const PlanItem& item) {
 }
 
 void write_plan(json::Writer& w, const Plan& plan) {
+  // The answer of a large preview runs to megabytes: one reservation instead of copies as it grows.
+  // An item is its two paths, its message and about 64 bytes of syntax, escapes aside.
+  std::size_t bytes = 16;
+  for (const PlanItem& item : plan.items) {
+    bytes += item.source.size() + item.target.size() + 64;
+    if (const Error* error = std::get_if<Error>(&item.status)) bytes += error->message.size() + 16;
+  }
+  w.reserve(bytes);
   w.begin_object().key("items").begin_array();
   for (const PlanItem& item : plan.items) write_plan_item(w, item);
   w.end_array().end_object();

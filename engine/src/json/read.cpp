@@ -99,6 +99,11 @@ Result<std::uint32_t> read_u32(const bj::value& v) { return read_integer<std::ui
 Result<std::uint64_t> read_u64(const bj::value& v) { return read_integer<std::uint64_t>(v, "u64"); }
 Result<std::int32_t> read_i32(const bj::value& v) { return read_integer<std::int32_t>(v, "i32"); }
 
+Result<const bj::array*> read_array(const bj::value& v) {
+  if (const bj::array* array = v.if_array()) return array;
+  return fail(invalid_type(v, "a sequence"));
+}
+
 Result<std::vector<std::string>> read_string_list(const bj::value& v) { return read_list(v, read_string); }
 
 Result<std::size_t> read_variant_tag(const bj::value& v, std::span<const std::string_view> tags) {
@@ -135,7 +140,18 @@ Result<Record> Record::open(const bj::value& v, std::string_view name, std::size
 }
 
 const bj::value* Record::next(std::string_view key) {
-  if (object_) return object_->if_contains(key);
+  if (object_) {
+    // Records mostly come with their members in field order: the next place is tried before the
+    // search. Keys of a parsed object are unique, so both find the same member.
+    if (index_ < object_->size()) {
+      const bj::key_value_pair& member = object_->begin()[index_];
+      if (member.key() == key) {
+        ++index_;
+        return &member.value();
+      }
+    }
+    return object_->if_contains(key);
+  }
   const std::size_t i = index_++;
   return i < array_->size() ? &(*array_)[i] : nullptr;
 }

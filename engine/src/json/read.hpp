@@ -39,13 +39,15 @@ Result<std::uint32_t> read_u32(const bj::value& v);
 Result<std::uint64_t> read_u64(const bj::value& v);
 Result<std::int32_t> read_i32(const bj::value& v);
 
-// A JSON array, each element by `read_element`; anything else: expected "a sequence".
+// A JSON array, for reading element by element; anything else: expected "a sequence".
+Result<const bj::array*> read_array(const bj::value& v);
+
+// A JSON array, each element by `read_element`; anything else as read_array refuses it.
 template <class F>
 auto read_list(const bj::value& v, F&& read_element)
     -> Result<std::vector<typename std::invoke_result_t<F, const bj::value&>::value_type>> {
   using T = typename std::invoke_result_t<F, const bj::value&>::value_type;
-  const bj::array* array = v.if_array();
-  if (!array) return fail(invalid_type(v, "a sequence"));
+  const bj::array* array = TRY(read_array(v));
   std::vector<T> out;
   out.reserve(array->size());
   for (const bj::value& element : *array) out.push_back(TRY(read_element(element)));
