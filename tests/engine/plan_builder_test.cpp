@@ -59,6 +59,10 @@ TEST_F(PlanBuilder, StatusesAgainstEachOtherAndTheDisk) {
   dir.file("taken.txt");
   dir.link("dangling.txt", "nowhere");
   dir.link("link-to-file.txt", "taken.txt");
+  dir.folder("other");
+  dir.file("other/X.txt");
+  dir.file("other/c.txt");
+  dir.file("Z.txt");
   struct Row {
     const char* what;
     std::vector<FileInfo> files;
@@ -118,6 +122,20 @@ TEST_F(PlanBuilder, StatusesAgainstEachOtherAndTheDisk) {
        {made("a", "txt")},
        name_rules({ReplaceWith{dir.path() + "/sub/b"}}),
        {{at("a.txt"), at("sub/b.txt"), Ready{}}}},
+      {"a new name with a slash reaches into a subfolder",
+       {made("a", "txt")},
+       name_rules({ReplaceWith{"other/c"}}),
+       {{at("a.txt"), at("other/c.txt"), TargetExists{}}}},
+      {"each target is asked for in its own folder, folders taking turns",
+       {info("x", "txt", "other"), made("y", "txt"), info("z", "txt", "other"), info("w", "txt", "gone"),
+        info("v", "txt", "taken.txt"), made("z", "txt")},
+       name_rules({Case{CaseMode::upper}}),
+       {{at("other/x.txt"), at("other/X.txt"), TargetExists{}},
+        {at("y.txt"), at("Y.txt"), Ready{}},
+        {at("other/z.txt"), at("other/Z.txt"), Ready{}},
+        {at("gone/w.txt"), at("gone/W.txt"), Ready{}},
+        {at("taken.txt/v.txt"), at("taken.txt/V.txt"), Ready{}},
+        {at("z.txt"), at("Z.txt"), TargetExists{}}}},
       {"claimed targets are compared by components",
        {made("p", "txt"), made("q", "txt")},
        name_rules({ReplaceText{"p", "x"}, ReplaceText{"q", ".//x"}}),

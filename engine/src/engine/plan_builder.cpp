@@ -1,6 +1,8 @@
 #include "engine/plan_builder.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory_resource>
 #include <string_view>
@@ -49,6 +51,46 @@ bool entry_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// Asks whether targets exist by their name within their folder, the folder opened once for each run of
+// files in it: the system then looks up one component per target instead of walking the whole path
+// again. The answer is the one entry_exists gives for the joined path; a name that is not a single
+// plain component, or a folder that cannot be opened, is asked for by the whole path.
+class TargetProbe {
+ public:
+  TargetProbe() = default;
+  TargetProbe(const TargetProbe&) = delete;
+  TargetProbe& operator=(const TargetProbe&) = delete;
+  ~TargetProbe() { close_folder(); }
+
+  bool exists(const std::string& dir, const std::string& name, const std::string& target) {
+    const bool plain = !name.empty() && name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+    if (!plain || !open_folder(dir)) return entry_exists(target);
+    struct stat st;
+    return ::fstatat(fd_, name.c_str(), &st, 0) == 0;
+  }
+
+ private:
+  // Whether `dir` is open, opening it when it differs from the last one.
+  bool open_folder(const std::string& dir) {
+    if (opened_ && dir == dir_) return fd_ >= 0;
+    close_folder();
+    dir_ = dir;
+    opened_ = true;
+    if (!dir.empty() && dir.find('\0') == std::string::npos)
+      fd_ = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return fd_ >= 0;
+  }
+
+  void close_folder() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+  std::string dir_;
+  bool opened_ = false;
+  int fd_ = -1;
+};
+
 bool asks_for_checksums(const RenameConfig& config) {
   return rename_config_to_json(config).find("CRC32") != std::string::npos;
 }
@@ -92,7 +134,7 @@ class PlanBuilder {
     item.target = folder_join(file.dir, *new_name);
     if (paths_equal(item.target, item.source) || !claimed_.insert(item.target).second)
       item.status = Skipped{};
-    else if (entry_exists(item.target))
+    else if (probe_.exists(file.dir, *new_name, item.target))
       item.status = TargetExists{};
     else
       item.status = Ready{};
@@ -106,6 +148,7 @@ class PlanBuilder {
   const std::size_t count_;
   Plan plan_;
   FolderCounters counters_;
+  TargetProbe probe_;
   // The set's nodes live as long as the plan's build and go all at once.
   std::pmr::monotonic_buffer_resource claimed_nodes_;
   std::pmr::unordered_set<std::string_view, PathHash, PathEqual> claimed_;
