@@ -50,24 +50,38 @@ auto read_arg(std::string_view command, const bj::value& args, std::string_view 
 
 Answer reject(std::string_view text) { return {false, error_text_to_invoke_error(text)}; }
 
-// Encodes a body's value with `write`, or rejects with the body's error text.
-template <class T, class W>
-Answer respond(const Result<T>& outcome, W&& write) {
-  if (!outcome) return reject(outcome.error());
-  auto text = json::write_json([&](json::Writer& w) { write(w, *outcome); });
+// The written answer, or the writer's refusal.
+Answer written(Result<std::string> text) {
   if (!text) return reject("JSON error: " + text.error());
   return {true, std::move(*text)};
 }
 
-// The body of `preview` reading the `files` argument record by record as the plan grows, so that the
-// records of a long list are never held all at once; refusals are those of file_infos_from_json.
-Result<Plan> preview_files(const bj::value& files, const RenameConfig& config) {
+// Encodes a body's value with `write`, or rejects with the body's error text.
+template <class T, class W>
+Answer respond(const Result<T>& outcome, W&& write) {
+  if (!outcome) return reject(outcome.error());
+  return written(json::write_json([&](json::Writer& w) { write(w, *outcome); }));
+}
+
+// The body of `preview`: the `files` argument is read record by record and each plan item written as
+// soon as it is built, so that neither the records nor the plan of a long list are ever held whole.
+// Refusals are those of file_infos_from_json.
+Result<void> write_preview(json::Writer& w, const bj::value& files, const RenameConfig& config) {
   const bj::array* list = TRY(json::read_array(files));
   auto next = list->begin();
-  return build_plan(list->size(), [&](FileInfo& slot) -> Result<void> {
+  auto read_file = [&](FileInfo& slot) -> Result<void> {
     slot = TRY(file_info_from_json(*next++));
     return {};
-  }, config);
+  };
+  bool first = true;
+  auto write_item = [&](const PlanItem& item) {
+    if (first) reserve_plan(w, item, list->size());
+    first = false;
+    write_plan_item(w, item);
+  };
+  Result<void> built;
+  write_plan_items(w, [&] { built = build_plan(list->size(), read_file, config, write_item); });
+  return built;
 }
 
 }  // namespace
@@ -94,9 +108,12 @@ std::optional<Answer> dispatch_command(std::string_view name, const bj::value& a
   if (name == "preview") {
     auto config = read_arg(name, args, "config", rename_config_from_json);
     if (!config) return reject(config.error());
-    auto plan = read_arg(name, args, "files", [&](const bj::value& files) { return preview_files(files, *config); });
-    if (!plan) return reject(plan.error());
-    return respond(plan, write_plan);
+    Result<void> files_read;
+    auto text = json::write_json([&](json::Writer& w) {
+      files_read = read_arg(name, args, "files", [&](const bj::value& files) { return write_preview(w, files, *config); });
+    });
+    if (!files_read) return reject(files_read.error());
+    return written(std::move(text));
   }
   if (name == "apply") {
     auto plan = read_arg(name, args, "p", plan_from_json);

@@ -103,6 +103,26 @@ TEST_F(PlanCommands, RefusedArgumentsChangeNothing) {
   for (const char* name : {"Undo", "UNDO", "undo ", "srt", "export"}) EXPECT_FALSE(call(name, "{}").has_value()) << name;
 }
 
+TEST_F(PlanCommands, PreviewOfAPathThatIsNotUtf8FailsTheWholeAnswer) {
+  dir.file("a.txt");
+  bj::value args = bj::parse(
+      R"({"config":{"name":{"rules":[{"kind":"case","mode":"upper"}]},"extension":{"rules":[]},"options":{},)"
+      R"("mask":null},"files":)" + listed_files() + "}");
+  bj::array& files = args.at("files").as_array();
+  bj::value bad = files[0];
+  bad.as_object()["dir"] = "/t\xff";  // such bytes come only from inside: the parser refuses them
+  files.push_back(bad);
+  auto answer = dispatch_command("preview", args, state);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_FALSE(answer->ok);
+  EXPECT_EQ(answer->json, quoted("JSON error: path contains invalid UTF-8 characters"));
+  // A record refused further on is what the call answers.
+  files.push_back(bj::parse(R"({"dir":"/t"})"));
+  answer = dispatch_command("preview", args, state);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->json, quoted("invalid args `files` for command `preview`: missing field `name`"));
+}
+
 TEST_F(PlanCommands, NothingToUndo) {
   auto answer = call("undo", "{}");
   ASSERT_TRUE(answer.has_value());

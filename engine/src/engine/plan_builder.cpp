@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory_resource>
 #include <string_view>
 #include <unordered_map>
@@ -106,70 +107,73 @@ Result<std::string> new_file_name(const RenameConfig& config, const TagContext& 
   return full_file_name(name, ext);
 }
 
-// Builds the plan one file at a time, in list order. The claimed targets are views of the strings held
-// by the plan's items, which never move: the items are reserved whole for `count` files up front and
-// no more than that are ever added.
+// Builds the plan one file at a time, in list order, into one item that each file reuses. The claimed
+// targets are kept as copies in an arena of their own, so no item needs to outlive its file.
 class PlanBuilder {
  public:
   PlanBuilder(const RenameConfig& config, std::size_t count)
-      : config_(config), checksums_(asks_for_checksums(config)), count_(count), claimed_(&claimed_nodes_) {
-    plan_.items.reserve(count);
+      : config_(config), checksums_(asks_for_checksums(config)), claimed_(&claimed_storage_) {
     claimed_.reserve(count);
   }
 
-  bool full() const { return plan_.items.size() == count_; }
-
-  void add(FileInfo& file) {
+  const PlanItem& add(FileInfo& file) {
     if (checksums_) file.crc32 = file_crc32(file_path(file));
-    const std::uint64_t index = plan_.items.size();
-    const TagContext context{file, config_.options, index, counters_.next(file.dir)};
+    const TagContext context{file, config_.options, index_++, counters_.next(file.dir)};
     auto new_name = new_file_name(config_, context);
-    PlanItem& item = plan_.items.emplace_back();
-    item.source = file_path(file);
+    item_.source = file_path(file);
     if (!new_name) {
-      item.target = file.dir;
-      item.status = Error{std::move(new_name).error()};
-      return;
+      item_.target = file.dir;
+      item_.status = Error{std::move(new_name).error()};
+      return item_;
     }
-    item.target = folder_join(file.dir, *new_name);
-    if (paths_equal(item.target, item.source) || !claimed_.insert(item.target).second)
-      item.status = Skipped{};
-    else if (probe_.exists(file.dir, *new_name, item.target))
-      item.status = TargetExists{};
+    item_.target = folder_join(file.dir, *new_name);
+    if (paths_equal(item_.target, item_.source) || !claim(item_.target))
+      item_.status = Skipped{};
+    else if (probe_.exists(file.dir, *new_name, item_.target))
+      item_.status = TargetExists{};
     else
-      item.status = Ready{};
+      item_.status = Ready{};
+    return item_;
   }
 
-  Plan finish() && { return std::move(plan_); }
-
  private:
+  // Whether `target` was free among the targets claimed so far; it is claimed from now on.
+  bool claim(std::string_view target) {
+    char* kept = static_cast<char*>(claimed_storage_.allocate(target.size(), 1));
+    std::copy(target.begin(), target.end(), kept);
+    return claimed_.insert(std::string_view(kept, target.size())).second;
+  }
+
   const RenameConfig& config_;
   const bool checksums_;
-  const std::size_t count_;
-  Plan plan_;
+  std::uint64_t index_ = 0;
+  PlanItem item_;
   FolderCounters counters_;
   TargetProbe probe_;
-  // The set's nodes live as long as the plan's build and go all at once.
-  std::pmr::monotonic_buffer_resource claimed_nodes_;
+  // The claimed targets' text and the set's nodes live as long as the build and go all at once.
+  std::pmr::monotonic_buffer_resource claimed_storage_;
   std::pmr::unordered_set<std::string_view, PathHash, PathEqual> claimed_;
 };
 
 }  // namespace
 
 Plan build_plan(std::vector<FileInfo> files, RenameConfig config) {
+  Plan plan;
+  plan.items.reserve(files.size());
   PlanBuilder builder(config, files.size());
-  for (FileInfo& file : files) builder.add(file);
-  return std::move(builder).finish();
+  for (FileInfo& file : files) plan.items.push_back(builder.add(file));
+  return plan;
 }
 
-Result<Plan> build_plan(std::size_t count, const FileSource& next_file, const RenameConfig& config) {
+Result<void> build_plan(std::size_t count, const FileSource& next_file, const RenameConfig& config,
+                        const ItemSink& take) {
   PlanBuilder builder(config, count);
   FileInfo file;  // one slot for all: its strings' storage is reused from file to file
-  while (!builder.full()) {
+  for (std::size_t index = 0; index < count; ++index) {
     TRY_VOID(next_file(file));
-    builder.add(file);
+    take(builder.add(file));
   }
-  return std::move(builder).finish();
+  return {};
 }
 
 }  // namespace tolvo

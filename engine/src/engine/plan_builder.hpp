@@ -18,10 +18,14 @@ Plan build_plan(std::vector<FileInfo> files, RenameConfig config);
 
 // Fills the slot with the next file of the list, or fails.
 using FileSource = std::function<Result<void>(FileInfo& slot)>;
+// Takes each item as soon as it is built; the item is only valid during the call.
+using ItemSink = std::function<void(const PlanItem& item)>;
 
-// The same over a list of `count` files handed over one at a time, so that a long list is never
-// held whole; the first failure of `next_file` is the result.
-Result<Plan> build_plan(std::size_t count, const FileSource& next_file, const RenameConfig& config);
+// The same over a list of `count` files handed over one at a time, each item handed on as it is
+// built, so that neither the list nor the plan is ever held whole; the first failure of `next_file`
+// is the result.
+Result<void> build_plan(std::size_t count, const FileSource& next_file, const RenameConfig& config,
+                        const ItemSink& take);
 
 // CRC-32 (ISO-HDLC) of a regular file's whole contents; none when it cannot be read.
 std::optional<std::uint32_t> file_crc32(const std::string& path);

@@ -3,6 +3,7 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -86,18 +87,29 @@ void write_plan_item(json::Writer& w, const PlanItem& item) {
   w.end_object().end_object();
 }
 
+// An item is its two paths, its message and about 64 bytes of syntax, escapes aside.
+std::size_t item_bytes(const PlanItem& item) {
+  std::size_t bytes = item.source.size() + item.target.size() + 64;
+  if (const Error* error = std::get_if<Error>(&item.status)) bytes += error->message.size() + 16;
+  return bytes;
+}
+
 void write_plan(json::Writer& w, const Plan& plan) {
   // The answer of a large preview runs to megabytes: one reservation instead of copies as it grows.
-  // An item is its two paths, its message and about 64 bytes of syntax, escapes aside.
   std::size_t bytes = 16;
-  for (const PlanItem& item : plan.items) {
-    bytes += item.source.size() + item.target.size() + 64;
-    if (const Error* error = std::get_if<Error>(&item.status)) bytes += error->message.size() + 16;
-  }
+  for (const PlanItem& item : plan.items) bytes += item_bytes(item);
   w.reserve(bytes);
-  w.begin_object().key("items").begin_array();
-  for (const PlanItem& item : plan.items) write_plan_item(w, item);
-  w.end_array().end_object();
+  write_plan_items(w, [&] {
+    for (const PlanItem& item : plan.items) write_plan_item(w, item);
+  });
+}
+
+void reserve_plan(json::Writer& w, const PlanItem& item, std::size_t count) {
+  // Room that is never written costs no memory, so the guess is generous; it is bounded so that one
+  // long first path cannot ask for an absurd amount.
+  constexpr std::size_t most = std::size_t{256} << 20;
+  const std::size_t per_item = item_bytes(item) + item_bytes(item) / 4;
+  w.reserve(std::min(most, per_item * count + 16));
 }
 
 Result<Plan> plan_from_json(const bj::value& v) {
