@@ -78,6 +78,13 @@ Result<PlanItem> plan_item_from_json(const bj::value& v) {
   return item;
 }
 
+// An item is its two paths, its message and about 64 bytes of syntax, escapes aside.
+std::size_t item_bytes(const PlanItem& item) {
+  std::size_t bytes = item.source.size() + item.target.size() + 64;
+  if (const Error* error = std::get_if<Error>(&item.status)) bytes += error->message.size() + 16;
+  return bytes;
+}
+
 }  // namespace
 
 void write_plan_item(json::Writer& w, const PlanItem& item) {
@@ -85,13 +92,6 @@ void write_plan_item(json::Writer& w, const PlanItem& item) {
   w.key("status").begin_object().key("status").string(status_tag(item.status));
   if (const Error* error = std::get_if<Error>(&item.status)) w.key("message").string(error->message);
   w.end_object().end_object();
-}
-
-// An item is its two paths, its message and about 64 bytes of syntax, escapes aside.
-std::size_t item_bytes(const PlanItem& item) {
-  std::size_t bytes = item.source.size() + item.target.size() + 64;
-  if (const Error* error = std::get_if<Error>(&item.status)) bytes += error->message.size() + 16;
-  return bytes;
 }
 
 void write_plan(json::Writer& w, const Plan& plan) {
