@@ -205,35 +205,21 @@ function rowTitle(status, selfMode) {
   }
 }
 
-// One finished row per status is copied for each item: a copy shares its attributes with its model
-// until they change, and a long table builds faster than from rows whose attributes are each set
-// one by one.
-function rowMaker(selfMode) {
-  const made = new Map();
-  return (status) => {
-    let model = made.get(status);
-    if (!model) {
-      model = document.createElement("tr");
-      model.className = "row-" + status;
-      model.title = rowTitle(status, selfMode);
-      const renamed = document.createElement("td");
-      renamed.className = "col-new";
-      model.append(document.createElement("td"), renamed);
-      made.set(status, model);
-    }
-    return model.cloneNode(true);
-  };
-}
-
 function renderPreview(items, selfMode = false) {
   const body = $("preview-table").tBodies[0];
-  const newRow = rowMaker(selfMode);
   // Rows are built off the document and put in at once, so a long list is laid out a single time.
   const rows = document.createDocumentFragment();
   for (const item of items) {
-    const row = newRow(item.status ? item.status.status : undefined);
-    row.firstChild.textContent = basename(item.source);
-    row.lastChild.textContent = basename(selfMode ? item.source : item.target);
+    const status = item.status ? item.status.status : undefined;
+    const row = document.createElement("tr");
+    row.className = "row-" + status;
+    row.title = rowTitle(status, selfMode);
+    const original = document.createElement("td");
+    original.textContent = basename(item.source);
+    const renamed = document.createElement("td");
+    renamed.className = "col-new";
+    renamed.textContent = basename(selfMode ? item.source : item.target);
+    row.append(original, renamed);
     rows.append(row);
   }
   body.replaceChildren(rows);
