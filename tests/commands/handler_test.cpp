@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands/dispatch.hpp"
+#include "support/handler_calls.hpp"
 #include "support/temp_folder.hpp"
 
 namespace {
@@ -15,21 +16,10 @@ using namespace tolvo;
 using tolvo::testing::TempFolder;
 namespace bj = boost::json;
 
-class Handler : public ::testing::Test {
+class Handler : public tolvo::testing::HandlerCalls {
  protected:
   TempFolder tmp;
-  AppState state;
 
-  std::optional<Answer> call(std::string_view name, const std::string& args) {
-    return dispatch_command(name, bj::parse(args), state);
-  }
-  // The rejection of a call that must fail.
-  std::string rejected(std::string_view name, const std::string& args) {
-    auto answer = call(name, args);
-    if (!answer) return "declined";
-    EXPECT_FALSE(answer->ok) << answer->json;
-    return answer->json;
-  }
   std::string opts(const std::string& path, const std::string& rest = R"("mask":"*")") const {
     return R"({"opts":{"path":")" + path + R"(",)" + rest +
            R"(,"recursive":true,"include_files":true,"include_dirs":true}})";

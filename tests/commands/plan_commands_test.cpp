@@ -6,6 +6,7 @@
 #include <boost/json/serialize.hpp>
 
 #include "commands/dispatch.hpp"
+#include "support/handler_calls.hpp"
 #include "support/temp_folder.hpp"
 
 namespace {
@@ -14,21 +15,10 @@ using namespace tolvo;
 using tolvo::testing::TempFolder;
 namespace bj = boost::json;
 
-class PlanCommands : public ::testing::Test {
+class PlanCommands : public tolvo::testing::HandlerCalls {
  protected:
   TempFolder dir;
-  AppState state;
 
-  std::optional<Answer> call(std::string_view name, const std::string& args) {
-    return dispatch_command(name, bj::parse(args), state);
-  }
-  // The answer of a call that must succeed.
-  std::string ok(std::string_view name, const std::string& args) {
-    auto answer = call(name, args);
-    if (!answer) return "declined";
-    EXPECT_TRUE(answer->ok) << name << ": " << answer->json;
-    return answer->json;
-  }
   std::string quoted(std::string_view text) const { return error_text_to_invoke_error(text); }
   // The `files` argument of the listed folder.
   std::string listed_files(bool include_dirs = false) {
