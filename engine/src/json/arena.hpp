@@ -6,15 +6,32 @@
 #include <boost/json/monotonic_resource.hpp>
 
 #include <cstddef>
+#include <vector>
 
 namespace tolvo::json {
 
 // Blocks aligned to 2 MiB and advised for transparent huge pages; each goes back when deallocated.
+// The size a block was mapped with is kept here: the monotonic resource asks for a block and its own
+// header together but gives back the block's size alone, and unmapping that would leave the rest of
+// each mapping behind until the process may map no more.
 class HugePageBlocks final : public boost::container::pmr::memory_resource {
+ public:
+  HugePageBlocks() = default;
+  HugePageBlocks(const HugePageBlocks&) = delete;
+  HugePageBlocks& operator=(const HugePageBlocks&) = delete;
+  ~HugePageBlocks() override;
+
  private:
+  struct Mapping {
+    void* start;
+    std::size_t size;
+  };
   void* do_allocate(std::size_t bytes, std::size_t alignment) override;
   void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
   bool do_is_equal(const memory_resource& other) const noexcept override { return this == &other; }
+
+  // Each block at least doubles the one before, so a call never holds more than a few dozen.
+  std::vector<Mapping> mappings_;
 };
 
 // A monotonic arena over HugePageBlocks: pass its storage to boost::json::parse.
