@@ -260,6 +260,15 @@ TEST(RenameConfigJson, Refusals) {
       {with_name_rule(R"({"kind":"replace_text","find":"a","to":"b"})"), "missing field `match_case`"},
       {with_name_rule(R"({"kind":"replace_text","find":"a","to":"b","match_case":1})"),
        "invalid type: integer 1, expected a boolean"},
+      // Texts long enough to live on the heap, read before the field that is refused: the
+      // leak checker of the sanitizer build sees any that is not released.
+      {with_name_rule(R"({"kind":"replace_text","find":"un texto largo que buscar",)"
+                      R"("to":"otro texto largo que poner","match_case":"sí"})"),
+       R"(invalid type: string "sí", expected a boolean)"},
+      {with_name_rule(R"(["replace_text","un texto largo que buscar","otro texto largo que poner",0])"),
+       "invalid type: integer 0, expected a boolean"},
+      {with_name_rule(R"(["replace_text","un texto largo que buscar",2,true])"),
+       "invalid type: integer 2, expected a string"},
       {with_name_rule(R"({"kind":"case"})"), "missing field `mode`"},
       {with_name_rule(R"({"kind":"case","mode":"UPPER"})"), "unknown variant `UPPER`, expected one of " + case_modes},
       {with_name_rule(R"({"kind":"case","mode":null})"), "invalid type: null, expected string or map"},

@@ -31,20 +31,51 @@ constexpr std::array<std::string_view, 6> autonumber_mode_texts = {"decimal", "h
 
 constexpr std::string_view rule_type = "internally tagged enum Rule";
 
-// The fields of the variant `index`, in declaration order (braced lists evaluate left to right).
+// The fields of the variant `index`, in declaration order. Each is read into a local before the
+// record is built: a TRY that returns from inside a braced initialiser would leave the members
+// already built there undestroyed.
 Result<Rule> read_rule_fields(std::size_t index, json::Record& r) {
   switch (index) {
-    case 0: return ReplaceWith{TRY(r.required("text", json::read_string))};
-    case 1: return LeftCrop{TRY(r.required("n", json::read_u32))};
-    case 2: return RightCrop{TRY(r.required("n", json::read_u32))};
-    case 3: return CropAt{TRY(r.required("pos", json::read_u32)), TRY(r.required("n", json::read_u32))};
-    case 4: return InsertBefore{TRY(r.required("text", json::read_string))};
-    case 5: return InsertAfter{TRY(r.required("text", json::read_string))};
-    case 6: return InsertAtPos{TRY(r.required("pos", json::read_u32)), TRY(r.required("text", json::read_string))};
-    case 7:
-      return ReplaceText{TRY(r.required("find", json::read_string)), TRY(r.required("to", json::read_string)),
-                         TRY(r.required("match_case", json::read_bool))};
-    case 8: return Case{TRY(r.required("mode", case_mode_from_json))};
+    case 0: {
+      std::string text = TRY(r.required("text", json::read_string));
+      return ReplaceWith{std::move(text)};
+    }
+    case 1: {
+      const std::uint32_t n = TRY(r.required("n", json::read_u32));
+      return LeftCrop{n};
+    }
+    case 2: {
+      const std::uint32_t n = TRY(r.required("n", json::read_u32));
+      return RightCrop{n};
+    }
+    case 3: {
+      const std::uint32_t pos = TRY(r.required("pos", json::read_u32));
+      const std::uint32_t n = TRY(r.required("n", json::read_u32));
+      return CropAt{pos, n};
+    }
+    case 4: {
+      std::string text = TRY(r.required("text", json::read_string));
+      return InsertBefore{std::move(text)};
+    }
+    case 5: {
+      std::string text = TRY(r.required("text", json::read_string));
+      return InsertAfter{std::move(text)};
+    }
+    case 6: {
+      const std::uint32_t pos = TRY(r.required("pos", json::read_u32));
+      std::string text = TRY(r.required("text", json::read_string));
+      return InsertAtPos{pos, std::move(text)};
+    }
+    case 7: {
+      std::string find = TRY(r.required("find", json::read_string));
+      std::string to = TRY(r.required("to", json::read_string));
+      const bool match_case = TRY(r.required("match_case", json::read_bool));
+      return ReplaceText{std::move(find), std::move(to), match_case};
+    }
+    case 8: {
+      const CaseMode mode = TRY(r.required("mode", case_mode_from_json));
+      return Case{mode};
+    }
     default: return RemoveAccents{};
   }
 }
