@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ranges>
 
@@ -40,9 +41,12 @@ void rename_entry(const std::string& from, const std::string& to, RenameLog& log
     log.failures.emplace_back(from, nul_in_path_text);
     return;
   }
+  // Everything the record of a done rename needs is allocated before the rename.
+  if (log.moves.size() == log.moves.capacity()) log.moves.reserve(std::max<std::size_t>(16, 2 * log.moves.size()));
+  PathPair move(from, to);
   const int err = rename_no_replace(from, to);
   if (err == 0) {
-    log.moves.emplace_back(from, to);
+    log.moves.push_back(std::move(move));
     return;
   }
   // The destination is asked for only after a refused rename: a rename that went through had a
@@ -54,23 +58,27 @@ void rename_entry(const std::string& from, const std::string& to, RenameLog& log
     log.failures.emplace_back(from, os_error_text(err));
 }
 
-void record_batch(AppState& state, RenameLog log) {
+RenameLog record_batch(AppState& state, RenameLog log) {
   const std::lock_guard guard(state.lock);
   state.last_batch = std::move(log);
+  return *state.last_batch;
 }
 
 RenameLog apply_plan(const Plan& plan, AppState& state) {
-  RenameLog log;
-  for (const PlanItem& item : plan.items)
-    if (std::holds_alternative<Ready>(item.status)) rename_entry(item.source, item.target, log);
-  record_batch(state, log);
-  return log;
+  auto is_ready = [](const PlanItem& item) { return std::holds_alternative<Ready>(item.status); };
+  const auto count = static_cast<std::size_t>(std::ranges::count_if(plan.items, is_ready));
+  return run_batch(state, count, [&](RenameLog& log) {
+    for (const PlanItem& item : plan.items)
+      if (is_ready(item)) rename_entry(item.source, item.target, log);
+  });
 }
 
 Result<RenameLog> undo_last_batch(AppState& state) {
   const std::lock_guard guard(state.lock);
   if (!state.last_batch) return fail(std::string(nothing_to_undo_text));
   RenameLog log;
+  log.moves.reserve(state.last_batch->moves.size());
+  log.failures.reserve(state.last_batch->moves.size());
   for (const auto& [from, to] : state.last_batch->moves | std::views::reverse) rename_entry(to, from, log);
   return log;
 }

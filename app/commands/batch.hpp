@@ -1,6 +1,9 @@
 #pragma once
 // Renames on disk: `apply` and `undo`.
+#include <cstddef>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "commands/app_state.hpp"
 #include "engine/plan.hpp"
@@ -12,10 +15,31 @@ inline constexpr std::string_view target_exists_text = "el destino ya existe";
 inline constexpr std::string_view nothing_to_undo_text = "no hay renombrados que deshacer";
 
 // Renames `from` to `to` unless something exists at `to`, recording a move or a failure in `log`.
+// Once the rename is done, recording it allocates nothing, so a done rename is never left out of the
+// log.
 void rename_entry(const std::string& from, const std::string& to, RenameLog& log);
 
-// Replaces the record of the last batch with `log`, under the lock.
-void record_batch(AppState& state, RenameLog log);
+// Replaces the record of the last batch with `log`, under the lock, and returns a copy of it. The
+// record is in place before the copy is made.
+RenameLog record_batch(AppState& state, RenameLog log);
+
+// Runs one batch of `count` renames, `rename_all(log)` calling rename_entry for each in order, and
+// records it as the last batch. When an allocation fails midway the batch stops there: the renames
+// done before it are recorded all the same, so that undo can reverse them, and the failure goes on
+// to the caller.
+template <class F>
+RenameLog run_batch(AppState& state, std::size_t count, F&& rename_all) {
+  RenameLog log;
+  log.moves.reserve(count);
+  log.failures.reserve(count);
+  try {
+    rename_all(log);
+  } catch (const std::bad_alloc&) {
+    if (!log.moves.empty()) record_batch(state, std::move(log));
+    throw;
+  }
+  return record_batch(state, std::move(log));
+}
 
 // The body of `apply`: renames the ready items in order, then records the batch.
 RenameLog apply_plan(const Plan& plan, AppState& state);

@@ -2,6 +2,7 @@
 
 #include <boost/json/object.hpp>
 
+#include <new>
 #include <type_traits>
 
 #include "commands/batch.hpp"
@@ -15,6 +16,7 @@
 #include "engine/rename_config_json.hpp"
 #include "json/read.hpp"
 #include "json/write.hpp"
+#include "util/out_of_memory.hpp"
 
 namespace tolvo {
 namespace {
@@ -99,7 +101,9 @@ std::string command_not_found_text(std::string_view name) {
   return text;
 }
 
-std::optional<Answer> dispatch_command(std::string_view name, const bj::value& args, AppState& state) {
+namespace {
+
+std::optional<Answer> run_command(std::string_view name, const bj::value& args, AppState& state) {
   if (name == "list_dir") {
     auto opts = read_arg(name, args, "opts", list_options_from_json);
     if (!opts) return reject(opts.error());
@@ -139,6 +143,18 @@ std::optional<Answer> dispatch_command(std::string_view name, const bj::value& a
     return respond(apply_srt_plan(state, std::move(*files)), write_rename_log);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Answer> dispatch_command(std::string_view name, const bj::value& args, AppState& state) {
+  // A call that runs out of memory unwinds to here with what it held released; the state is as the
+  // call left it (a batch records the renames it made before it stopped).
+  try {
+    return run_command(name, args, state);
+  } catch (const std::bad_alloc&) {
+    return reject(out_of_memory_text);
+  }
 }
 
 }  // namespace tolvo

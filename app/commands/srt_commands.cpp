@@ -30,10 +30,9 @@ Result<SrtPlan> plan_srt(std::vector<FileInfo> files) { return build_srt_plan(dr
 
 Result<RenameLog> apply_srt_plan(AppState& state, std::vector<FileInfo> files) {
   const SrtPlan plan = TRY(plan_srt(std::move(files)));
-  RenameLog log;
-  for (const auto& [source, target] : plan.moves) rename_entry(source, target, log);
-  record_batch(state, log);
-  return log;
+  return run_batch(state, plan.moves.size(), [&](RenameLog& log) {
+    for (const auto& [source, target] : plan.moves) rename_entry(source, target, log);
+  });
 }
 
 }  // namespace tolvo

@@ -2,7 +2,11 @@
 
 #include <libsoup/soup.h>
 
+#include <memory>
+#include <new>
+
 #include "shell/bridge_script.hpp"
+#include "util/out_of_memory.hpp"
 
 namespace tolvo::shell {
 
@@ -51,17 +55,16 @@ void serve_call(WebKitURISchemeRequest* request, Router& router, std::string_vie
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* key = headers ? soup_message_headers_get_one(headers, "Tolvo-Key") : nullptr;
   const char* call = headers ? soup_message_headers_get_one(headers, "Tolvo-Call") : nullptr;
-  char* name = call ? g_uri_unescape_string(call, nullptr) : nullptr;
-  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-  const std::string args = read_all(body);
-  if (body) g_object_unref(body);
+  const std::unique_ptr<char, decltype(&g_free)> name(call ? g_uri_unescape_string(call, nullptr) : nullptr, g_free);
+  const std::unique_ptr<GInputStream, decltype(&g_object_unref)> body(webkit_uri_scheme_request_get_http_body(request),
+                                                                      g_object_unref);
+  const std::string args = read_all(body.get());
   g_object_ref(request);
   Responder responder([request](bool ok, std::string json) {
     finish(request, 200, "application/json", std::move(json), ok ? "ok" : "error");
     g_object_unref(request);
   });
-  router.route(window, key ? key : "", name ? name : "", args, std::move(responder));
-  g_free(name);
+  router.route(window, key ? key : "", name ? name.get() : "", args, std::move(responder));
 }
 
 std::string js_property(JSCValue* object, const char* name) {
@@ -102,15 +105,25 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     responder.reject("call refused: not a call of the bridge");
     return TRUE;
   }
-  channel->router.route(channel->window, js_property(value, "key"), js_property(value, "name"),
-                        js_property(value, "args"), std::move(responder));
+  // Nothing may unwind into WebKit: a call whose arguments cannot even be copied out is refused.
+  try {
+    const std::string key = js_property(value, "key"), name = js_property(value, "name");
+    const std::string args = js_property(value, "args");
+    channel->router.route(channel->window, key, name, args, std::move(responder));
+  } catch (const std::bad_alloc&) {
+    try {
+      responder.reject(out_of_memory_text);
+    } catch (const std::bad_alloc&) {
+    }
+  }
   return TRUE;
 }
 
 }  // namespace
 
-void serve_scheme_request(WebKitURISchemeRequest* request, const PageFiles& pages, Router* calls,
-                          std::string_view window) {
+namespace {
+
+void serve_request(WebKitURISchemeRequest* request, const PageFiles& pages, Router* calls, std::string_view window) {
   GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
   const bool ours = uri && g_strcmp0(g_uri_get_host(uri), "app") == 0;
   const std::string path = uri ? g_uri_get_path(uri) : "";
@@ -122,6 +135,23 @@ void serve_scheme_request(WebKitURISchemeRequest* request, const PageFiles& page
     if (auto file = pages.serve(path)) return finish(request, 200, file->media_type, std::move(file->bytes));
   }
   finish(request, 404, "text/plain", "not found");
+}
+
+}  // namespace
+
+void serve_scheme_request(WebKitURISchemeRequest* request, const PageFiles& pages, Router* calls,
+                          std::string_view window) {
+  // Nothing may unwind into WebKit. A request that runs out of memory before the router answers it
+  // (the body of a call is read here) is answered with the memory text, which the page's bridge
+  // takes as the call's rejection.
+  try {
+    serve_request(request, pages, calls, window);
+  } catch (const std::bad_alloc&) {
+    try {
+      finish(request, 503, "text/plain", std::string(out_of_memory_text), "error");
+    } catch (const std::bad_alloc&) {
+    }
+  }
 }
 
 void open_message_channel(WebKitUserContentManager* content, Router& router, std::string window) {

@@ -6,24 +6,46 @@
 #include <boost/json/string.hpp>
 
 #include <algorithm>
+#include <new>
 
 #include "json/arena.hpp"
 #include "shell/run_key.hpp"
+#include "util/out_of_memory.hpp"
 
 namespace tolvo::shell {
 
 namespace bj = boost::json;
 
+namespace {
+
+// Run where nothing may escape (a destructor, a move): a rejection that cannot even be built is
+// given up rather than ending the program.
+void reject_dropped(Responder& responder) noexcept {
+  try {
+    responder.reject("the call was dropped without an answer");
+  } catch (...) {
+  }
+}
+
+void reject_for_memory(Responder& responder) noexcept {
+  try {
+    responder.reject(out_of_memory_text);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
 Responder& Responder::operator=(Responder&& other) noexcept {
   if (this != &other) {
-    if (sink_) reject("the call was dropped without an answer");
+    if (sink_) reject_dropped(*this);
     sink_ = std::exchange(other.sink_, nullptr);
   }
   return *this;
 }
 
 Responder::~Responder() {
-  if (sink_) reject("the call was dropped without an answer");
+  if (sink_) reject_dropped(*this);
 }
 
 void Responder::answer(bool ok, std::string json) {
@@ -77,34 +99,46 @@ bool Router::granted(std::string_view window, std::string_view call) const {
 
 void Router::route(std::string_view window, std::string_view key, std::string_view name, std::string_view args_json,
                    Responder responder) {
-  if (!keys_match(key_, key)) return responder.reject("call refused: it does not carry this run's bridge key");
+  // Nothing may escape into the window's main loop: a call that runs out of memory anywhere, the
+  // parse of its arguments included, is refused, and the next call is served as usual.
+  try {
+    if (!keys_match(key_, key)) return responder.reject("call refused: it does not carry this run's bridge key");
 
-  // The arguments live only as long as the call is being handled, so one arena serves them; as in
-  // tolvo-cmd, its blocks come in huge pages, which halves the parse of a large preview's arguments.
-  tolvo::json::ArgumentArena arena;
-  bj::parse_options options;
-  options.max_depth = 256;
-  boost::system::error_code ec;
-  bj::value args = bj::parse(args_json, ec, arena.resource(), options);
-  if (ec) return responder.reject(invalid_args(name, "not valid JSON (" + ec.message() + ")"));
-  if (!args.is_object()) return responder.reject(invalid_args(name, std::string("expected a JSON object, found ") + std::string(kind_of(args))));
+    // The arguments live only as long as the call is being handled, so one arena serves them; as in
+    // tolvo-cmd, its blocks come in huge pages, which halves the parse of a large preview's arguments.
+    tolvo::json::ArgumentArena arena;
+    bj::parse_options options;
+    options.max_depth = 256;
+    boost::system::error_code ec;
+    bj::value args = bj::parse(args_json, ec, arena.resource(), options);
+    if (ec) return responder.reject(invalid_args(name, "not valid JSON (" + ec.message() + ")"));
+    if (!args.is_object())
+      return responder.reject(invalid_args(name, std::string("expected a JSON object, found ") + std::string(kind_of(args))));
 
-  if (name.starts_with(shell_call_prefix)) {
-    std::string_view call = name.substr(shell_call_prefix.size());
-    auto op = ops_.find(call);
-    if (op == ops_.end() || !granted(window, call)) {
-      std::string text = "shell call `";
-      text += call;
-      text += "` is not allowed";
-      return responder.reject(text);
+    if (name.starts_with(shell_call_prefix)) {
+      std::string_view call = name.substr(shell_call_prefix.size());
+      auto op = ops_.find(call);
+      if (op == ops_.end() || !granted(window, call)) {
+        std::string text = "shell call `";
+        text += call;
+        text += "` is not allowed";
+        return responder.reject(text);
+      }
+      ShellCall shell_call{window, args, std::move(responder)};
+      try {
+        op->second(shell_call);
+      } catch (const std::bad_alloc&) {
+        reject_for_memory(shell_call.responder);
+      }
+      return;
     }
-    ShellCall shell_call{window, args, std::move(responder)};
-    return op->second(shell_call);
-  }
 
-  if (!handler_) return responder.reject(declined_text(name));
-  Invoke invoke{name, args, responder, state_};
-  if (!handler_(invoke) && !responder.answered()) responder.reject(declined_text(name));
+    if (!handler_) return responder.reject(declined_text(name));
+    Invoke invoke{name, args, responder, state_};
+    if (!handler_(invoke) && !responder.answered()) responder.reject(declined_text(name));
+  } catch (const std::bad_alloc&) {
+    reject_for_memory(responder);
+  }
 }
 
 }  // namespace tolvo::shell

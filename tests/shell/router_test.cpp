@@ -14,6 +14,7 @@
 #include "shell/router.hpp"
 #include "shell/run_key.hpp"
 #include "startup.hpp"
+#include "support/failing_new.hpp"
 
 namespace {
 
@@ -157,6 +158,65 @@ TEST_F(RouterTest, ACallLeftUnansweredIsRejected) {
   const Answer a = call("shell:dialog.message", "{}");
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.text(), "the call was dropped without an answer");
+}
+
+const std::string memory_text = "memoria insuficiente para esta orden";
+
+TEST_F(RouterTest, AHandlerOrServiceThatRunsOutOfMemoryIsRefusedWithTheMemoryText) {
+  router.add_op("dialog.message", [](tolvo::shell::ShellCall&) { throw std::bad_alloc(); });
+  const Answer op = call("shell:dialog.message", "{}");
+  EXPECT_FALSE(op.ok);
+  EXPECT_EQ(op.text(), memory_text);
+
+  router.set_handler([](tolvo::shell::Invoke&) -> bool { throw std::bad_alloc(); });
+  const Answer command = call("undo", "{}");
+  EXPECT_FALSE(command.ok);
+  EXPECT_EQ(command.text(), memory_text);
+
+  router.set_handler(tolvo::handle_page_call);
+  EXPECT_EQ(call("undo", "{}").text(), "no hay renombrados que deshacer");
+}
+
+// Whichever allocation of the call fails, the arguments' parse included, the call is answered
+// exactly once, and nothing escapes into the window's main loop.
+TEST_F(RouterTest, EveryFailingAllocationOfACallGetsOneAnswer) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tolvo-router-" + router.key());
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "uno.txt") << "x";
+  std::ofstream(dir / "dos.txt") << "y";
+  const std::string args = R"({"opts":{"path":")" + dir.string() +
+                           R"(","mask":"*.txt","recursive":false,"include_files":true,"include_dirs":false}})";
+  const Answer whole = call("list_dir", args);
+  ASSERT_TRUE(whole.ok) << whole.json;
+  long k = 0;
+  for (;; ++k) {
+    ASSERT_LT(k, 100000);
+    int answers = 0;
+    std::optional<Answer> got;
+    Responder responder([&](bool ok, std::string json) {
+      ++answers;
+      got = Answer{ok, std::move(json)};
+    });
+    bool threw = false;
+    try {
+      tolvo::testing::with_allocation_failing_after(
+          k, [&] { router.route("main", router.key(), "list_dir", args, std::move(responder)); });
+    } catch (...) {
+      threw = true;
+    }
+    const bool failed = tolvo::testing::allocation_failed();
+    ASSERT_FALSE(threw) << k;
+    ASSERT_EQ(answers, 1) << k;
+    if (!failed) {
+      EXPECT_EQ(got->json, whole.json);
+      break;
+    }
+    if (!got->ok) {
+      EXPECT_EQ(got->text(), memory_text) << k;
+    }
+  }
+  std::filesystem::remove_all(dir);
+  EXPECT_GT(k, 0);
 }
 
 }  // namespace
