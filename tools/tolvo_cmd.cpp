@@ -2,30 +2,37 @@
 //   {"cmd": NAME, "args": OBJECT}
 // and prints one line per call: {"ok":ANSWER} or {"err":TEXT}. One AppState serves the whole run,
 // so `apply` followed by `undo` works as it does in the window.
-#include <boost/json/stream_parser.hpp>
+#include <boost/json/parse.hpp>
 #include <unistd.h>
 
 #include <cerrno>
 #include <iostream>
-#include <optional>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "commands/dispatch.hpp"
 #include "json/arena.hpp"
+#include "util/out_of_memory.hpp"
 
 namespace {
 
-void run_call(const boost::json::value* call, tolvo::AppState& state) {
-  const boost::json::object* object = call ? call->if_object() : nullptr;
-  const boost::json::value* name = object ? object->if_contains("cmd") : nullptr;
+namespace bj = boost::json;
+
+// Written as it stands, so that the refusal itself needs no memory.
+constexpr std::string_view out_of_memory_line = "{\"err\":\"memoria insuficiente para esta orden\"}\n";
+static_assert(out_of_memory_line.find(tolvo::out_of_memory_text) != std::string_view::npos);
+
+void run_call(const bj::value* call, tolvo::AppState& state) {
+  const bj::object* object = call ? call->if_object() : nullptr;
+  const bj::value* name = object ? object->if_contains("cmd") : nullptr;
   if (!name || !name->is_string()) {
     std::cout << "{\"err\":" << tolvo::error_text_to_invoke_error("expected {\"cmd\": NAME, \"args\": OBJECT}")
               << "}\n";
     return;
   }
-  static const boost::json::value no_args = boost::json::object();
-  const boost::json::value* args = object->if_contains("args");
+  static const bj::value no_args = bj::object();
+  const bj::value* args = object->if_contains("args");
   const std::string command(name->get_string());
   auto answer = tolvo::dispatch_command(command, args ? *args : no_args, state);
   if (!answer)
@@ -36,47 +43,61 @@ void run_call(const boost::json::value* call, tolvo::AppState& state) {
     std::cout << "{\"err\":" << answer->json << "}\n";
 }
 
+// One whole line: parsed in one piece (Boost.JSON's stream parser mishandles a character cut across
+// two of its writes) into an arena that lives for the length of the call, as in the window.
+void answer_line(std::string_view line, tolvo::AppState& state) {
+  if (line.find_first_not_of(" \t\r") == std::string_view::npos) return;
+  try {
+    tolvo::json::ArgumentArena arena;
+    bj::parse_options options;
+    options.max_depth = 256;
+    boost::system::error_code ec;
+    const bj::value call = bj::parse(line, ec, arena.resource(), options);
+    run_call(ec ? nullptr : &call, state);
+  } catch (const std::bad_alloc&) {
+    std::cout << out_of_memory_line;
+  }
+  std::cout.flush();
+}
+
 }  // namespace
 
 int main() {
   std::ios::sync_with_stdio(false);
   tolvo::AppState state;
-  // Each line is parsed as it is read, piece by piece, so that a preview's line of tens of megabytes
-  // is never held whole. As in the window, a call's arguments live in one arena for the length of
-  // the call.
+  // Memory follows the longest line, never the whole input: a line is held only until it is answered.
   static char piece[1 << 20];
-  std::optional<tolvo::json::ArgumentArena> arena;
-  boost::json::stream_parser parser;
-  bool blank = true, broken = false;
-  auto start_line = [&] {
-    arena.emplace();
-    parser.reset(arena->resource());
-    blank = true;
-    broken = false;
+  std::string line;
+  bool too_long = false;  // the line could not be held; it is refused when it ends
+  auto end_line = [&] {
+    if (too_long)
+      (std::cout << out_of_memory_line).flush();
+    else
+      answer_line(line, state);
+    too_long = false;
+    line.clear();
+    if (line.capacity() > sizeof piece) std::string().swap(line);
   };
-  start_line();
   for (;;) {
     const ssize_t n = ::read(STDIN_FILENO, piece, sizeof piece);
     if (n < 0 && errno == EINTR) continue;
-    const bool at_end = n <= 0;
-    std::string_view data(piece, at_end ? 0 : static_cast<std::size_t>(n));
+    if (n <= 0) {
+      if (too_long || !line.empty()) end_line();
+      return 0;
+    }
+    std::string_view data(piece, static_cast<std::size_t>(n));
     for (;;) {
       const std::size_t end_of_line = data.find('\n');
-      const std::string_view part = data.substr(0, end_of_line);
-      if (blank && part.find_first_not_of(" \t\r") != std::string_view::npos) blank = false;
-      boost::system::error_code ec;
-      if (!broken && !part.empty()) parser.write(part.data(), part.size(), ec);
-      if (ec) broken = true;
-      if (end_of_line == std::string_view::npos && !at_end) break;  // the line goes on in the next piece
-      if (!blank) {
-        if (!broken) parser.finish(ec);
-        std::optional<boost::json::value> call;
-        if (!broken && !ec) call = parser.release();
-        run_call(call ? &*call : nullptr, state);
-        std::cout.flush();
+      if (!too_long) {
+        try {
+          line.append(data.substr(0, end_of_line));
+        } catch (const std::bad_alloc&) {
+          too_long = true;
+          std::string().swap(line);
+        }
       }
-      start_line();
-      if (end_of_line == std::string_view::npos) return 0;
+      if (end_of_line == std::string_view::npos) break;  // the line goes on in the next piece
+      end_line();
       data.remove_prefix(end_of_line + 1);
     }
   }
