@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/plan_builder.hpp"
+#include "util/fd.hpp"
 
 namespace tolvo {
 namespace {
@@ -17,20 +18,6 @@ namespace {
 // Small enough to stay in the second-level cache between the copy out of the page cache and the
 // checksum over it, which is what keeps the pass close to the speed of a plain read.
 constexpr std::size_t piece_size = 128 * 1024;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Opens the regular file at `path`, following links, for reading; anything else is never opened. An
 // O_PATH descriptor runs no open of a device or a FIFO (a FIFO's waiting writer would be released and
