@@ -1,7 +1,9 @@
 // CRC-32 of a file's contents, for the checksum tag.
 #include <fcntl.h>
 #include <libdeflate.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,12 +21,23 @@ namespace {
 // checksum over it, which is what keeps the pass close to the speed of a plain read.
 constexpr std::size_t piece_size = 128 * 1024;
 
+// Whether /proc/self/fd reopens this process's descriptors: only the kernel's process file system
+// does, and a path there that led anywhere else could be opened with any side effect.
+bool proc_reopens() {
+  static const bool reopens = [] {
+    struct statfs fs;
+    return ::statfs("/proc/self/fd", &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+  }();
+  return reopens;
+}
+
 // Opens the regular file at `path`, following links, for reading; anything else is never opened. An
 // O_PATH descriptor runs no open of a device or a FIFO (a FIFO's waiting writer would be released and
 // then lose its text; a tape would rewind), so the entry is looked at through it first and reopened
 // through /proc only when it is a regular file. The reopening names that very inode, whatever has
 // happened to the path meanwhile; without /proc nothing is opened.
 int open_regular_file(const std::string& path) {
+  if (!proc_reopens()) return -1;
   const Fd where(::open(path.c_str(), O_PATH | O_CLOEXEC));
   if (where.get() < 0) return -1;
   struct stat seen;
