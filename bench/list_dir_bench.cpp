@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     find_kib.push_back(run_child(find_args(t.path)).second);
   }
 
-  std::printf("%d runs each, medians; list_dir and find alternate over a warm cache\n\n", runs);
+  std::printf("%d runs each, medians (range); list_dir and find alternate over a warm cache\n\n", runs);
   std::printf("| tree | list_dir | find | ratio | answer | peak RSS list_dir | peak RSS find |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (std::size_t k = 0; k < trees.size(); ++k) {
@@ -159,9 +159,11 @@ int main(int argc, char** argv) {
       theirs.push_back(run_child(find_args(t.path)).first);
     }
     const double a = median(ours), b = median(theirs);
-    std::printf("| %s | %.0f ms | %.0f ms | %.2f | %.1f MB | %.1f MB | %.1f MB |\n", t.label, a, b, a / b,
-                static_cast<double>(answer) / 1e6, static_cast<double>(ours_kib[k]) / 1024.0,
-                static_cast<double>(find_kib[k]) / 1024.0);
+    const auto [ours_min, ours_max] = std::ranges::minmax(ours);
+    const auto [find_min, find_max] = std::ranges::minmax(theirs);
+    std::printf("| %s | %.0f ms (%.0f-%.0f) | %.0f ms (%.0f-%.0f) | %.2f | %.1f MB | %.1f MB | %.1f MB |\n", t.label,
+                a, ours_min, ours_max, b, find_min, find_max, a / b, static_cast<double>(answer) / 1e6,
+                static_cast<double>(ours_kib[k]) / 1024.0, static_cast<double>(find_kib[k]) / 1024.0);
   }
   std::printf("\npeak RSS of the same process doing no listing: %.1f MB\n", static_cast<double>(idle_kib) / 1024.0);
   std::error_code ec;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <unordered_set>
 
 #include "engine/file_facts.hpp"
 #include "engine/paths.hpp"
@@ -70,145 +71,125 @@ struct FolderId {
   bool operator==(const FolderId&) const = default;
 };
 
-struct DirClose {
-  void operator()(DIR* d) const { closedir(d); }
+struct FolderIdHash {
+  std::size_t operator()(const FolderId& id) const {
+    return std::hash<ino_t>{}(id.ino) ^ (std::hash<dev_t>{}(id.dev) * 0x9E3779B97F4A7C15u);
+  }
 };
 
-// Every entry found, in the order found. It grows in fixed chunks, so nothing it holds is ever moved
-// until the answer is put in order.
-class EntryStore {
- public:
-  std::size_t add(ListEntry entry) {
-    if (size_ % chunk == 0) chunks_.emplace_back().reserve(chunk);
-    chunks_.back().push_back(std::move(entry));
-    return size_++;
-  }
-  ListEntry& operator[](std::size_t i) { return chunks_[i / chunk][i % chunk]; }
-
- private:
-  static constexpr std::size_t chunk = 4096;
-  std::vector<std::vector<ListEntry>> chunks_;
-  std::size_t size_ = 0;
+struct DirClose {
+  void operator()(DIR* d) const { closedir(d); }
 };
 
 // One listing's walk down the tree.
 //
 // The answer is in path order. Within one folder every path is the folder's path joined with one
 // plain name, so comparing by components comes down to comparing those names by their bytes, and a
-// folder's own entry and everything below it sort as one block right after the names before it. Each
-// folder therefore sorts only its own names and hands up the places of its entries in order, which is
-// the order of the component-wise sort without comparing whole paths.
+// folder's own entry and everything below it sort as one block right after the names before it. So
+// each folder's names are put in order before any of them is handled, and a walk down in that order
+// finds the entries in path order.
+//
+// Links can lead to one folder by many paths: back up the tree (a loop), or several side by side,
+// which multiplies the paths with every level. Each folder is therefore walked once per listing, by
+// the first path in path order that reaches it; another path to it is listed like any folder, but
+// not walked into.
 class Walk {
  public:
-  Walk(const ListOptions& options, Mask& mask, EntryStore& store) : options_(options), mask_(mask), store_(store) {}
+  Walk(const ListOptions& options, Mask& mask, std::vector<ListEntry>& entries)
+      : options_(options), mask_(mask), entries_(entries) {}
 
-  // Lists the folder open as `fd` (taken over) whose path is `path`, at `depth`; appends the places of
-  // its entries, in path order, to `order`.
-  Result<void> walk_folder(int fd, const std::string& path, int depth, std::vector<std::size_t>& order) {
+  // Marks the folder open as `fd` as walked; false when this listing has walked it already. A folder
+  // whose identity cannot be read is walked.
+  bool first_visit(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return true;
+    return walked_.insert({st.st_dev, st.st_ino}).second;
+  }
+
+  // Lists the folder open as `fd` (taken over) whose path is `path`, at `depth`.
+  Result<void> walk_folder(int fd, const std::string& path, int depth) {
     std::unique_ptr<DIR, DirClose> folder(fdopendir(fd));
     if (!folder) {
       const int err = errno;
       close(fd);
       return fail(os_error_text(err));
     }
-    struct stat self;
-    const bool known = fstat(fd, &self) == 0;
-    if (known) ancestors_.push_back({self.st_dev, self.st_ino});
-    auto result = read_entries(folder.get(), fd, path, depth, order);
-    if (known) ancestors_.pop_back();
-    return result;
+    std::vector<std::string> names;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = readdir(folder.get());
+      if (!entry) {
+        if (errno != 0) return fail(os_error_text(errno));
+        break;
+      }
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+        names.emplace_back(entry->d_name);
+    }
+    // Names compare as unsigned bytes, a prefix first; stable, should a folder changed while it was
+    // read name an entry twice.
+    std::ranges::stable_sort(names);
+    // Every entry of this folder has the same `dir`: the folder's path as the parent of its entries.
+    const std::string dir(split_path(folder_join(path, "x")).parent);
+    for (const std::string& name : names) TRY_VOID(add_entry(fd, path, dir, name, depth));
+    return {};
   }
 
  private:
   static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-  // A name of the folder that gave entries: its own, and those below it (a span of `below`).
-  struct Child {
-    std::string name;
-    std::size_t entry = none;
-    std::size_t begin = 0, end = 0;
-  };
+  Result<void> add_entry(int fd, const std::string& path, const std::string& dir, const std::string& name,
+                         int depth) {
+    std::string entry_path = folder_join(path, name);
+    const std::string tested = text::to_valid_utf8(name);
+    // One call describes the entry itself: what it is (a link needs a second look, following it)
+    // and, for a file, its facts. An entry whose metadata cannot be read is a file.
+    auto metadata = read_entry_metadata(fd, name.c_str());
+    bool is_folder = false;
+    if (metadata && S_ISLNK(metadata->mode)) {
+      struct stat st;
+      is_folder = fstatat(fd, name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+    } else if (metadata) {
+      is_folder = S_ISDIR(metadata->mode);
+    }
+    const bool passed = mask_.test(tested);
 
-  Result<void> read_entries(DIR* folder, int fd, const std::string& path, int depth, std::vector<std::size_t>& order) {
-    // Every entry of this folder has the same `dir`: the folder's path as the parent of its entries.
-    const std::string dir(split_path(folder_join(path, "x")).parent);
-    std::vector<Child> children;
-    std::vector<std::size_t> below;
-    for (;;) {
-      errno = 0;
-      const dirent* entry = readdir(folder);
-      if (!entry) {
-        if (errno != 0) return fail(os_error_text(errno));
-        break;
-      }
-      const char* name = entry->d_name;
-      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-
-      std::string entry_path = folder_join(path, name);
-      const std::string tested = text::to_valid_utf8(name);
-      // One call describes the entry itself: what it is (a link needs a second look, following it)
-      // and, for a file, its facts. An entry whose metadata cannot be read is a file.
-      auto metadata = read_entry_metadata(fd, name);
-      bool is_folder = false;
-      if (metadata && S_ISLNK(metadata->mode)) {
-        struct stat st;
-        is_folder = fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-      } else if (metadata) {
-        is_folder = S_ISDIR(metadata->mode);
-      }
-      const bool passed = mask_.test(tested);
-
-      Child child{name};
-      child.begin = below.size();
-      bool walked = false;
-      if (is_folder && options_.recursive && depth < max_depth) {
-        const int child_fd = openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (child_fd < 0) return fail(os_error_text(errno));
-        if (is_ancestor(child_fd)) {
-          // A link back up the tree: listing it again would repeat the walk until the depth limit.
-          close(child_fd);
-        } else {
-          TRY_VOID(walk_folder(child_fd, entry_path, depth + 1, below));
-          walked = true;
-        }
-      }
-      child.end = below.size();
-
-      if (is_folder) {
-        // A folder's facts are those after its walk, as they stand once it has been read.
-        if (options_.include_dirs && passed) {
-          if (walked) metadata = read_entry_metadata(fd, name);
-          child.entry = store_.add({std::move(entry_path), file_info_from_metadata(dir, name, metadata)});
-        }
-      } else if (options_.include_files && passed) {
+    if (!is_folder) {
+      if (options_.include_files && passed) {
         ListEntry listed{std::move(entry_path), file_info_from_metadata(dir, name, metadata)};
         if (const Regex* regex = mask_.regex()) listed.info.regexp_matches = collect_regexp_matches(*regex, tested);
-        child.entry = store_.add(std::move(listed));
+        entries_.push_back(std::move(listed));
       }
-      if (child.entry != none || child.end > child.begin) children.push_back(std::move(child));
+      return {};
     }
-
-    // Names compare as unsigned bytes, a prefix first; stable, should a folder changed while it was
-    // read name an entry twice.
-    std::ranges::stable_sort(children, {}, [](const Child& c) { return std::string_view(c.name); });
-    for (const Child& c : children) {
-      if (c.entry != none) order.push_back(c.entry);
-      order.insert(order.end(), below.begin() + static_cast<std::ptrdiff_t>(c.begin),
-                   below.begin() + static_cast<std::ptrdiff_t>(c.end));
+    // The folder's own entry comes before everything below it; it is filled in after the walk.
+    std::size_t slot = none;
+    if (options_.include_dirs && passed) {
+      slot = entries_.size();
+      entries_.emplace_back();
+    }
+    bool walked = false;
+    if (options_.recursive && depth < max_depth) {
+      const int child_fd = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (child_fd < 0) return fail(os_error_text(errno));
+      if (first_visit(child_fd)) {
+        TRY_VOID(walk_folder(child_fd, entry_path, depth + 1));
+        walked = true;
+      } else {
+        close(child_fd);
+      }
+    }
+    if (slot != none) {
+      // A folder's facts are those after its walk, as they stand once it has been read.
+      if (walked) metadata = read_entry_metadata(fd, name.c_str());
+      entries_[slot] = {std::move(entry_path), file_info_from_metadata(dir, name, metadata)};
     }
     return {};
   }
 
-  bool is_ancestor(int fd) const {
-    struct stat st;
-    if (fstat(fd, &st) != 0) return false;
-    return std::ranges::find(ancestors_, FolderId{st.st_dev, st.st_ino}) != ancestors_.end();
-  }
-
   const ListOptions& options_;
   Mask& mask_;
-  EntryStore& store_;
-  std::vector<FolderId> ancestors_;  // the folders being walked, the listed one first
+  std::vector<ListEntry>& entries_;
+  std::unordered_set<FolderId, FolderIdHash> walked_;  // the folders walked so far, the listed one too
 };
 
 }  // namespace
@@ -239,13 +220,10 @@ Result<std::vector<ListEntry>> list_dir(const ListOptions& options) {
 
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return fail(os_error_text(errno));
-  EntryStore store;
-  std::vector<std::size_t> order;
-  Walk walk(options, mask, store);
-  TRY_VOID(walk.walk_folder(fd, path, 0, order));
   std::vector<ListEntry> entries;
-  entries.reserve(order.size());
-  for (const std::size_t i : order) entries.push_back(std::move(store[i]));
+  Walk walk(options, mask, entries);
+  walk.first_visit(fd);
+  TRY_VOID(walk.walk_folder(fd, path, 0));
   return entries;
 }
 

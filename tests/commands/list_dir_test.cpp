@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +11,7 @@
 
 #include "commands/list_dir.hpp"
 #include "engine/file_facts.hpp"
+#include "support/child_process.hpp"
 #include "support/temp_folder.hpp"
 #include "text/utf8.hpp"
 
@@ -45,25 +44,7 @@ std::vector<std::string> listed(const ListOptions& o) {
 // Runs `body` in a child process as the user nobody, so that permissions hold even when the tests run
 // as root; returns the text the child reported.
 std::string as_nobody(const std::function<std::string()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) return "pipe failed";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-    const std::string report = body();
-    const bool sent = write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-    _exit(sent ? 0 : 3);
-  }
-  close(fds[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed: " + std::to_string(status);
-  return report;
+  return tolvo::testing::in_child(body, {.as_nobody = true});
 }
 
 class ListDir : public ::testing::Test {
@@ -235,6 +216,58 @@ TEST_F(ListDir, LinkLoopsAreNotFollowedAgain) {
   // Listed from inside the loop, the link up is a folder like any other until it leads back.
   EXPECT_EQ(listed(options(tmp / "a", "*", true, true, true)),
             (std::vector<std::string>{"g.txt", "self", "up", "up/a", "up/f.txt"}));
+}
+
+TEST_F(ListDir, EachFolderIsWalkedOnce) {
+  // L0 ... L16, each holding a file and two links, x and y, to the next: 2^16 paths lead to the last
+  // file, 2^17 - 1 to files in all. The first path in path order to a folder walks it; any other is
+  // listed as an entry.
+  constexpr int levels = 16;
+  for (int i = 0; i <= levels; ++i) {
+    const std::string level = "L" + std::to_string(i);
+    tmp.folder(level);
+    tmp.file(level + "/f");
+    if (i == levels) continue;
+    // Made in the order opposite to the names, so that the result cannot come from the order made.
+    tmp.link(level + "/y", "../L" + std::to_string(i + 1));
+    tmp.link(level + "/x", "../L" + std::to_string(i + 1));
+  }
+  std::string expected;
+  for (int i = 0; i <= levels; ++i) {
+    std::string below;
+    for (int k = 0; k < i; ++k) below += "x/";
+    expected += below + "f\n";
+    if (i < levels) expected += below + "x\n";
+  }
+  // The y links, each listed after everything below the x beside it: the deepest first.
+  for (int i = levels - 1; i >= 0; --i) {
+    std::string below;
+    for (int k = 0; k < i; ++k) below += "x/";
+    expected += below + "y\n";
+  }
+  // A listing that walked every path would take long and much memory: a child gives up after a while.
+  const std::string report = tolvo::testing::in_child([&] {
+    std::string out;
+    for (const std::string& p : listed(options(tmp / "L0", "*", true, true, true))) out += p + "\n";
+    return out;
+  }, {.seconds = 10});
+  EXPECT_EQ(report.substr(0, 200), expected.substr(0, 200));
+  EXPECT_EQ(report.size(), expected.size());
+  EXPECT_TRUE(report == expected);
+
+  // The first path in path order takes the walk, also a link whose name sorts before its folder's.
+  TempFolder outside;
+  outside.file("h.txt");
+  TempFolder t;
+  t.folder("b");
+  t.file("b/g.txt");
+  t.link("a-link", "b");
+  t.link("one", outside.path());
+  t.link("two", outside.path());
+  EXPECT_EQ(listed(options(t.path(), "*", true, true, true)),
+            (std::vector<std::string>{"a-link", "a-link/g.txt", "b", "one", "one/h.txt", "two"}));
+  EXPECT_EQ(listed(options(t.path(), "*", true, true, false)),
+            (std::vector<std::string>{"a-link/g.txt", "one/h.txt"}));
 }
 
 TEST_F(ListDir, DepthLimit) {

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <random>
+#include <thread>
 
 #include "engine/plan_builder.hpp"
 #include "support/temp_folder.hpp"
@@ -69,6 +75,60 @@ TEST(FileCrc32, SpecialFilesGiveNoneWithoutBlocking) {
   // A device that would give bytes without end.
   EXPECT_EQ(crc_within_seconds("/dev/zero"), std::nullopt);
   EXPECT_EQ(crc_within_seconds(dir.link("to-zero", "/dev/zero")), std::nullopt);
+}
+
+// Waits until the process waits in the open of a FIFO for the other end (at most 5 s: a system that
+// does not tell where a process waits gets a short sleep instead).
+void wait_until_waiting_for_partner(pid_t pid) {
+  const std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
+  for (int i = 0; i < 500; ++i) {
+    std::string where;
+    std::ifstream(wchan) >> where;
+    if (where == "wait_for_partner") return;
+    if (where.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// Opening a FIFO, even without waiting, would release a writer waiting for a reader; its text would
+// then be lost when the descriptor is closed unread.
+TEST(FileCrc32, AWriterWaitingAtAFifoKeepsItsText) {
+  TempFolder dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link = dir.link("to-fifo", "fifo");
+  const std::string text = "the writer's whole text\n";
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    ::signal(SIGPIPE, SIG_IGN);
+    ::alarm(20);
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // waits for a reader
+    const bool whole = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(whole ? 0 : 1);
+  }
+  wait_until_waiting_for_partner(writer);
+  EXPECT_EQ(crc_within_seconds(fifo), std::nullopt);
+  EXPECT_EQ(crc_within_seconds(link), std::nullopt);
+
+  // Now the reader: without waiting for a writer, so that one already gone gives an empty text.
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::string received;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 5000) <= 0) break;
+    char buffer[256];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
+    else if (n == 0 || errno != EAGAIN) break;
+  }
+  ::close(fd);
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  EXPECT_EQ(received, text);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer's status " << status;
 }
 
 }  // namespace

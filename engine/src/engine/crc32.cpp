@@ -1,14 +1,18 @@
 // CRC-32 of a file's contents, for the checksum tag.
 #include <fcntl.h>
 #include <libdeflate.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 
 #include "engine/plan_builder.hpp"
+#include "util/fd.hpp"
 
 namespace tolvo {
 namespace {
@@ -17,31 +21,46 @@ namespace {
 // checksum over it, which is what keeps the pass close to the speed of a plain read.
 constexpr std::size_t piece_size = 128 * 1024;
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
+// Whether /proc/self/fd reopens this process's descriptors: only the kernel's process file system
+// does, and a path there that led anywhere else could be opened with any side effect.
+bool proc_reopens() {
+  static const bool reopens = [] {
+    struct statfs fs;
+    return ::statfs("/proc/self/fd", &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+  }();
+  return reopens;
+}
 
- private:
-  int fd_;
-};
+// Opens the regular file at `path`, following links, for reading; anything else is never opened. An
+// O_PATH descriptor runs no open of a device or a FIFO (a FIFO's waiting writer would be released and
+// then lose its text; a tape would rewind), so the entry is looked at through it first and reopened
+// through /proc only when it is a regular file. The reopening names that very inode, whatever has
+// happened to the path meanwhile; without /proc nothing is opened.
+int open_regular_file(const std::string& path) {
+  if (!proc_reopens()) return -1;
+  const Fd where(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  if (where.get() < 0) return -1;
+  struct stat seen;
+  if (::fstat(where.get(), &seen) != 0 || !S_ISREG(seen.st_mode)) return -1;
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", where.get());
+  const int fd = ::open(self, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 }  // namespace
 
 std::optional<std::uint32_t> file_crc32(const std::string& path) {
   // A name cut short at a NUL byte would name another file.
   if (path.find('\0') != std::string::npos) return std::nullopt;
-  // O_NONBLOCK: opening a FIFO that has no writer must not wait for one. It has no effect on the
-  // reads of a regular file, the only kind read here.
-  const Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const Fd fd(open_regular_file(path));
   if (fd.get() < 0) return std::nullopt;
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
   // One buffer per thread, made on first use and reused for every file after it.
