@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "commands/app_state.hpp"
-#include "engine/plan.hpp"
+#include "model/plan.hpp"
 #include "util/result.hpp"
 
 namespace tolvo {

@@ -12,9 +12,9 @@
 #include <numeric>
 #include <unordered_set>
 
-#include "engine/file_facts.hpp"
-#include "engine/paths.hpp"
-#include "engine/regex.hpp"
+#include "fs/file_facts.hpp"
+#include "model/paths.hpp"
+#include "fs/regex.hpp"
 #include "json/read.hpp"
 #include "text/case.hpp"
 #include "text/utf8.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/file_info.hpp"
+#include "model/file_info.hpp"
 #include "util/result.hpp"
 
 namespace tolvo {

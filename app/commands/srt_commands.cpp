@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "commands/batch.hpp"
-#include "engine/srt.hpp"
+#include "plans/srt_pairing.hpp"
 
 namespace tolvo {
 namespace {

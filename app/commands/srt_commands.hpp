@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "commands/app_state.hpp"
-#include "engine/file_info.hpp"
-#include "engine/srt_plan.hpp"
+#include "model/file_info.hpp"
+#include "model/srt_plan.hpp"
 #include "util/result.hpp"
 
 namespace tolvo {

@@ -1,6 +1,6 @@
 #include "commands/writers.hpp"
 
-#include "engine/file_info_json.hpp"
+#include "codec/file_info_json.hpp"
 
 namespace tolvo {
 

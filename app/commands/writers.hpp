@@ -4,7 +4,7 @@
 
 #include "commands/app_state.hpp"
 #include "commands/list_dir.hpp"
-#include "engine/srt_plan.hpp"
+#include "model/srt_plan.hpp"
 #include "json/write.hpp"
 
 namespace tolvo {

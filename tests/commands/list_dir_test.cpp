@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commands/list_dir.hpp"
-#include "engine/file_facts.hpp"
+#include "fs/file_facts.hpp"
 #include "support/child_process.hpp"
 #include "support/temp_folder.hpp"
 #include "text/utf8.hpp"

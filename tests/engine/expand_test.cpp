@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/expand.hpp"
+#include "tags/expand.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_facts.hpp"
+#include "fs/file_facts.hpp"
 #include "support/temp_folder.hpp"
 
 namespace {

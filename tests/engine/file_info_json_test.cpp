@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/file_info_json.hpp"
+#include "codec/file_info_json.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/plan_builder.hpp"
+#include "plans/plan_builder.hpp"
 #include "support/temp_folder.hpp"
 
 namespace tolvo {

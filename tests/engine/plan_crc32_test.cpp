@@ -14,7 +14,8 @@
 #include <random>
 #include <thread>
 
-#include "engine/plan_builder.hpp"
+#include "fs/crc32.hpp"
+#include "plans/plan_builder.hpp"
 #include "support/temp_folder.hpp"
 
 namespace {

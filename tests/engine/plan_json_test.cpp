@@ -2,7 +2,7 @@
 
 #include <boost/json/parse.hpp>
 
-#include "engine/plan_json.hpp"
+#include "codec/plan_json.hpp"
 
 namespace {
 

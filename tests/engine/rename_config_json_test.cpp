@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/rename_config_json.hpp"
+#include "codec/rename_config_json.hpp"
 
 namespace {
 

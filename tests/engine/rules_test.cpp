@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/expand.hpp"
+#include "tags/expand.hpp"
 #include "rules/pipeline.hpp"
 #include "text/case.hpp"
 #include "text/char_case.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/srt.hpp"
+#include "plans/srt_pairing.hpp"
 
 namespace {
 

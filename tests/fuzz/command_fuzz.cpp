@@ -25,9 +25,9 @@
 
 #include "commands/dispatch.hpp"
 #include "commands/list_dir.hpp"
-#include "engine/file_info.hpp"
-#include "engine/file_info_json.hpp"
-#include "engine/plan_json.hpp"
+#include "model/file_info.hpp"
+#include "codec/file_info_json.hpp"
+#include "codec/plan_json.hpp"
 #include "json/arena.hpp"
 #include "json/read.hpp"
 

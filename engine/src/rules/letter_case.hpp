@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/rename_config.hpp"
+#include "model/rename_config.hpp"
 
 namespace tolvo {
 

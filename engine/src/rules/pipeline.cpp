@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/expand.hpp"
+#include "tags/expand.hpp"
 #include "rules/accents.hpp"
 #include "rules/find_replace.hpp"
 #include "rules/letter_case.hpp"

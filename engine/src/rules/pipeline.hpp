@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/rename_config.hpp"
-#include "engine/tag_context.hpp"
+#include "model/rename_config.hpp"
+#include "model/tag_context.hpp"
 #include "util/result.hpp"
 
 namespace tolvo {

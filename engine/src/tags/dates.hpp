@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/file_info.hpp"
+#include "model/file_info.hpp"
 #include "util/result.hpp"
 
 namespace tolvo {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_info.hpp"
-#include "engine/plan.hpp"
-#include "engine/rename_config.hpp"
+#include "model/file_info.hpp"
+#include "model/plan.hpp"
+#include "model/rename_config.hpp"
 #include "util/result.hpp"
 
 namespace tolvo {
@@ -26,8 +26,5 @@ using ItemSink = std::function<void(const PlanItem& item)>;
 // is the result.
 Result<void> build_plan(std::size_t count, const FileSource& next_file, const RenameConfig& config,
                         const ItemSink& take);
-
-// CRC-32 (ISO-HDLC) of a regular file's whole contents; none when it cannot be read.
-std::optional<std::uint32_t> file_crc32(const std::string& path);
 
 }  // namespace tolvo

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/rename_config.hpp"
+#include "model/rename_config.hpp"
 #include "json/write.hpp"
 #include "util/result.hpp"
 

@@ -1,9 +1,9 @@
-#include "engine/srt.hpp"
+#include "plans/srt_pairing.hpp"
 
 #include <algorithm>
 #include <string_view>
 
-#include "engine/paths.hpp"
+#include "model/paths.hpp"
 
 namespace tolvo {
 namespace {

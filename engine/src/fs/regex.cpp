@@ -1,4 +1,4 @@
-#include "engine/regex.hpp"
+#include "fs/regex.hpp"
 
 namespace tolvo {
 namespace {

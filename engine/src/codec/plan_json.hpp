@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "engine/plan.hpp"
+#include "model/plan.hpp"
 #include "json/write.hpp"
 #include "util/result.hpp"
 

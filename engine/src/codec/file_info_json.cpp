@@ -1,4 +1,4 @@
-#include "engine/file_info_json.hpp"
+#include "codec/file_info_json.hpp"
 
 #include <algorithm>
 #include <charconv>

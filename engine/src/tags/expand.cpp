@@ -1,10 +1,10 @@
-#include "engine/expand.hpp"
+#include "tags/expand.hpp"
 
 #include <charconv>
 #include <cstdio>
 #include <limits>
 
-#include "engine/paths.hpp"
+#include "model/paths.hpp"
 #include "tags/dates.hpp"
 #include "tags/numerals.hpp"
 #include "tags/tag.hpp"

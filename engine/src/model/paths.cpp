@@ -1,4 +1,4 @@
-#include "engine/paths.hpp"
+#include "model/paths.hpp"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/file_info.hpp"
-#include "engine/rename_config.hpp"
+#include "model/file_info.hpp"
+#include "model/rename_config.hpp"
 
 namespace tolvo {
 

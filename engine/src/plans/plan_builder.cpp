@@ -1,4 +1,4 @@
-#include "engine/plan_builder.hpp"
+#include "plans/plan_builder.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +10,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/paths.hpp"
-#include "engine/rename_config_json.hpp"
-#include "engine/tag_context.hpp"
+#include "fs/crc32.hpp"
+#include "model/paths.hpp"
+#include "codec/rename_config_json.hpp"
+#include "model/tag_context.hpp"
 #include "rules/pipeline.hpp"
 
 namespace tolvo {

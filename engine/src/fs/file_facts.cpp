@@ -1,4 +1,4 @@
-#include "engine/file_facts.hpp"
+#include "fs/file_facts.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstring>
 
-#include "engine/paths.hpp"
+#include "model/paths.hpp"
 #include "text/utf8.hpp"
 
 namespace tolvo {

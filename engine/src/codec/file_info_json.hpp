@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/file_info.hpp"
+#include "model/file_info.hpp"
 #include "json/write.hpp"
 #include "util/result.hpp"
 

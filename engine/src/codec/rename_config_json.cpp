@@ -1,4 +1,4 @@
-#include "engine/rename_config_json.hpp"
+#include "codec/rename_config_json.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/file_info.hpp"
-#include "engine/srt_plan.hpp"
+#include "model/file_info.hpp"
+#include "model/srt_plan.hpp"
 #include "util/result.hpp"
 
 namespace tolvo {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/file_info.hpp"
-#include "engine/regex.hpp"
+#include "model/file_info.hpp"
+#include "fs/regex.hpp"
 
 namespace tolvo {
 

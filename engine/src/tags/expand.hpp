@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/tag_context.hpp"
+#include "model/tag_context.hpp"
 #include "util/result.hpp"
 
 namespace tolvo {

@@ -1,4 +1,5 @@
-// CRC-32 of a file's contents, for the checksum tag.
+#include "fs/crc32.hpp"
+
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <linux/magic.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/plan_builder.hpp"
 #include "util/fd.hpp"
 
 namespace tolvo {

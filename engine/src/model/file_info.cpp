@@ -1,6 +1,6 @@
-#include "engine/file_info.hpp"
+#include "model/file_info.hpp"
 
-#include "engine/paths.hpp"
+#include "model/paths.hpp"
 
 namespace tolvo {
 

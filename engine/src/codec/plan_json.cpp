@@ -1,4 +1,4 @@
-#include "engine/plan_json.hpp"
+#include "codec/plan_json.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
