@@ -75,7 +75,7 @@ Result<void> replace_with_new_file(int folder, const std::string& name, std::str
   }
   Result<void> done = [&]() -> Result<void> {
     if (mode && ::fchmod(fd, *mode) != 0) return fail(os_error_text(errno));
-    TRY_VOID(write_all(fd, text));
+    TRY(write_all(fd, text));
     // The rename must not reach the disk before the text does. A file system that cannot sync says EINVAL.
     if (::fsync(fd) != 0 && errno != EINVAL) return fail(os_error_text(errno));
     return {};
@@ -134,7 +134,7 @@ Result<std::uint64_t> export_lines(const std::string& path, const std::vector<st
   } else if (S_ISDIR(old.st_mode)) {
     return fail(os_error_text(EISDIR));
   } else if (S_ISCHR(old.st_mode) || S_ISBLK(old.st_mode) || S_ISSOCK(old.st_mode)) {
-    TRY_VOID(write_device(folder.get(), name, text));
+    TRY(write_device(folder.get(), name, text));
     return lines.size();
   } else if (S_ISREG(old.st_mode)) {
     // A file that could not be written in place is not replaced either.
@@ -142,7 +142,7 @@ Result<std::uint64_t> export_lines(const std::string& path, const std::vector<st
       return fail(os_error_text(errno));
     mode = old.st_mode & 0777;
   }
-  TRY_VOID(replace_with_new_file(folder.get(), name, text, mode));
+  TRY(replace_with_new_file(folder.get(), name, text, mode));
   return lines.size();
 }
 

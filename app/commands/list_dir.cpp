@@ -130,7 +130,7 @@ class Walk {
     std::ranges::stable_sort(names);
     // Every entry of this folder has the same `dir`: the folder's path as the parent of its entries.
     const std::string dir(split_path(folder_join(path, "x")).parent);
-    for (const std::string& name : names) TRY_VOID(add_entry(fd, path, dir, name, depth));
+    for (const std::string& name : names) TRY(add_entry(fd, path, dir, name, depth));
     return {};
   }
 
@@ -172,7 +172,7 @@ class Walk {
       const int child_fd = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (child_fd < 0) return fail(os_error_text(errno));
       if (first_visit(child_fd)) {
-        TRY_VOID(walk_folder(child_fd, entry_path, depth + 1));
+        TRY(walk_folder(child_fd, entry_path, depth + 1));
         walked = true;
       } else {
         close(child_fd);
@@ -202,7 +202,7 @@ Result<ListOptions> list_options_from_json(const boost::json::value& v) {
   o.recursive = TRY(r.required("recursive", json::read_bool));
   o.include_files = TRY(r.required("include_files", json::read_bool));
   o.include_dirs = TRY(r.required("include_dirs", json::read_bool));
-  TRY_VOID(r.done());
+  TRY(r.done());
   return o;
 }
 
@@ -223,7 +223,7 @@ Result<std::vector<ListEntry>> list_dir(const ListOptions& options) {
   std::vector<ListEntry> entries;
   Walk walk(options, mask, entries);
   walk.first_visit(fd);
-  TRY_VOID(walk.walk_folder(fd, path, 0));
+  TRY(walk.walk_folder(fd, path, 0));
   return entries;
 }
 

@@ -45,7 +45,7 @@ TEST(JsonRead, RecordByKeyAndByPosition) {
     auto r = TRY(json::Record::open(v, "Pair", 2));
     std::string a = TRY(r.required("a", json::read_string));
     std::uint32_t b = TRY(r.defaulted("b", json::read_u32, 7u));
-    TRY_VOID(r.done());
+    TRY(r.done());
     return std::pair{a, b};
   };
   EXPECT_EQ(*read(R"({"a":"x","zz":[1,{}]})"), (std::pair<std::string, std::uint32_t>{"x", 7}));

@@ -20,7 +20,7 @@ Result<DateTimeParts> read_date_time_parts(const boost::json::value& v) {
   d.second = TRY(r.required("second", json::read_u32));
   d.millis = TRY(r.required("millis", json::read_u32));
   d.dow = TRY(r.required("dow", json::read_u32));
-  TRY_VOID(r.done());
+  TRY(r.done());
   return d;
 }
 
@@ -99,7 +99,7 @@ Result<FileInfo> file_info_from_json(const boost::json::value& v) {
   f.type_desc = TRY(r.required("type_desc", json::read_string));
   f.crc32 = TRY(r.optional("crc32", json::read_u32));
   f.regexp_matches = TRY(r.required("regexp_matches", json::read_string_list));
-  TRY_VOID(r.done());
+  TRY(r.done());
   return f;
 }
 

@@ -74,7 +74,7 @@ Result<PlanItem> plan_item_from_json(const bj::value& v) {
   item.source = TRY(r.required("source", json::read_path));
   item.target = TRY(r.required("target", json::read_path));
   item.status = TRY(r.required("status", status_from_json));
-  TRY_VOID(r.done());
+  TRY(r.done());
   return item;
 }
 
@@ -118,7 +118,7 @@ Result<Plan> plan_from_json(const bj::value& v) {
   plan.items = TRY(r.required("items", [](const bj::value& items) {
     return json::read_list(items, plan_item_from_json);
   }));
-  TRY_VOID(r.done());
+  TRY(r.done());
   return plan;
 }
 

@@ -85,7 +85,7 @@ Result<Rule> read_rule_fields(std::size_t index, json::Record& r) {
 Result<Rule> read_rule_variant(std::size_t index, const bj::value& fields) {
   auto r = TRY(json::Record::open(fields, rule_variants[index], rule_field_counts[index]));
   Rule rule = TRY(read_rule_fields(index, r));
-  TRY_VOID(r.done());
+  TRY(r.done());
   return rule;
 }
 
@@ -134,7 +134,7 @@ Result<RenameConfig> rename_config_from_json(const bj::value& v) {
   c.extension = TRY(r.required("extension", pipeline_from_json));
   c.options = TRY(r.required("options", engine_options_from_json));
   c.mask = TRY(r.optional("mask", json::read_string));
-  TRY_VOID(r.done());
+  TRY(r.done());
   return c;
 }
 
@@ -142,7 +142,7 @@ Result<Pipeline> pipeline_from_json(const bj::value& v) {
   auto r = TRY(json::Record::open(v, "Pipeline", 1));
   Pipeline p;
   p.rules = TRY(r.required("rules", rules_from_json));
-  TRY_VOID(r.done());
+  TRY(r.done());
   return p;
 }
 
@@ -180,7 +180,7 @@ Result<EngineOptions> engine_options_from_json(const bj::value& v) {
   o.use_gmt = TRY(r.defaulted("use_gmt", json::read_bool, d.use_gmt));
   o.random_seed = TRY(r.defaulted("random_seed", json::read_u64, d.random_seed));
   o.text_lines = TRY(r.defaulted("text_lines", json::read_string_list, d.text_lines));
-  TRY_VOID(r.done());
+  TRY(r.done());
   return o;
 }
 
@@ -195,7 +195,7 @@ Result<AutonumberConfig> autonumber_config_from_json(const bj::value& v) {
   a.mode = TRY(r.defaulted("mode", autonumber_mode_from_json, d.mode));
   a.manual_alphabet = TRY(r.defaulted("manual_alphabet", json::read_string, d.manual_alphabet));
   a.by_path = TRY(r.defaulted("by_path", json::read_bool, d.by_path));
-  TRY_VOID(r.done());
+  TRY(r.done());
   return a;
 }
 

@@ -70,7 +70,7 @@ Result<std::size_t> read_enum_index(const bj::value& v, std::span<const std::str
 //   auto r = TRY(Record::open(v, "ListOptions", 5));
 //   o.path = TRY(r.required("path", read_path));
 //   o.mask = TRY(r.optional("mask", read_string));
-//   TRY_VOID(r.done());
+//   TRY(r.done());
 class Record {
  public:
   // `name` is the record's type name; a value of another kind is refused as "struct NAME".

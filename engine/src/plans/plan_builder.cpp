@@ -171,7 +171,7 @@ Result<void> build_plan(std::size_t count, const FileSource& next_file, const Re
   PlanBuilder builder(config, count);
   FileInfo file;  // one slot for all: its strings' storage is reused from file to file
   for (std::size_t index = 0; index < count; ++index) {
-    TRY_VOID(next_file(file));
+    TRY(next_file(file));
     take(builder.add(file));
   }
   return {};

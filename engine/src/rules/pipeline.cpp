@@ -76,7 +76,7 @@ Result<std::string> apply_rules(const std::vector<Rule>& rules, bool is_extensio
   // without copying the list.
   for (std::size_t kind = 0; kind < std::variant_size_v<Rule>; ++kind) {
     for (const Rule& rule : rules) {
-      if (rule.index() == kind) TRY_VOID(std::visit(step, rule));
+      if (rule.index() == kind) TRY(std::visit(step, rule));
     }
   }
   return current;

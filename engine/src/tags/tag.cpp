@@ -56,20 +56,20 @@ std::optional<std::uint32_t> lettered_number(std::string_view param, std::uint32
 
 using Params = std::span<const std::string_view>;
 
-std::expected<Tag, TagError> parse_date_tag(Params params) {
+Result<Tag, TagError> parse_date_tag(Params params) {
   auto spec = parse_date_spec(params);
   if (!spec) return invalid(spec.error());
   return TodayTag{*spec};
 }
 
-std::expected<Tag, TagError> parse_col_tag(std::string_view trimmed, Params params) {
+Result<Tag, TagError> parse_col_tag(std::string_view trimmed, Params params) {
   const auto column = params.empty() ? std::nullopt : unsigned_number(params[0]);
   if (!column) return invalid(trimmed);
   ColParams rest = parse_col_params(params.subspan(1));
   return ColTag{*column, std::move(rest.words), rest.part, rest.with_ext};
 }
 
-std::expected<Tag, TagError> parse_random_tag(Params params) {
+Result<Tag, TagError> parse_random_tag(Params params) {
   RandomTag tag;
   for (std::string_view p : params) {
     if (starts_with_letter(p, 'S')) {
@@ -85,7 +85,7 @@ std::expected<Tag, TagError> parse_random_tag(Params params) {
 
 // EXTRACT_NUMBER and FORMAT_NUMBER: every I parameter is read as `nth` before B and Z are looked at.
 template <class NumberRunTag>
-std::expected<Tag, TagError> parse_number_run_tag(Params params) {
+Result<Tag, TagError> parse_number_run_tag(Params params) {
   NumberRunTag tag;
   for (std::string_view p : params) {
     if (!starts_with_letter(p, 'I')) continue;
@@ -125,7 +125,7 @@ std::string TagError::message() const {
   return text;
 }
 
-std::expected<NumberFormat, TagError> parse_number_format(Params params) {
+Result<NumberFormat, TagError> parse_number_format(Params params) {
   NumberFormat format;
   for (std::string_view p : params) {
     if (starts_with_letter(p, 'B')) {
@@ -156,7 +156,7 @@ ColParams parse_col_params(Params params) {
   return out;
 }
 
-std::expected<Tag, TagError> parse_tag(std::string_view tag_text) {
+Result<Tag, TagError> parse_tag(std::string_view tag_text) {
   const std::string_view trimmed = text::trim_white_space(tag_text);
   std::vector<std::string_view> pieces;
   for (std::size_t start = 0;;) {

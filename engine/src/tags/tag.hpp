@@ -1,7 +1,6 @@
 #pragma once
 // The template-tag language: the text between "<" and ">" read into one of eleven kinds of tag.
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "tags/dates.hpp"
+#include "util/result.hpp"
 
 namespace tolvo {
 
@@ -96,9 +96,9 @@ struct ColParams {
 };
 
 // Reads a tag text (the characters between the brackets).
-std::expected<Tag, TagError> parse_tag(std::string_view tag_text);
+Result<Tag, TagError> parse_tag(std::string_view tag_text);
 // The B, Z and I parameters of a numbering tag.
-std::expected<NumberFormat, TagError> parse_number_format(std::span<const std::string_view> params);
+Result<NumberFormat, TagError> parse_number_format(std::span<const std::string_view> params);
 // The parameters of COL after the column.
 ColParams parse_col_params(std::span<const std::string_view> params);
 
