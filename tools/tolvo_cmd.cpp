@@ -13,7 +13,7 @@
 
 #include "commands/dispatch.hpp"
 #include "json/arena.hpp"
-#include "util/out_of_memory.hpp"
+#include "util/texts.hpp"
 
 namespace {
 
@@ -21,7 +21,7 @@ namespace bj = boost::json;
 
 // Written as it stands, so that the refusal itself needs no memory.
 constexpr std::string_view out_of_memory_line = "{\"err\":\"memoria insuficiente para esta orden\"}\n";
-static_assert(out_of_memory_line.find(tolvo::out_of_memory_text) != std::string_view::npos);
+static_assert(out_of_memory_line.find(tolvo::texts::out_of_memory) != std::string_view::npos);
 
 void run_call(const bj::value* call, tolvo::AppState& state) {
   const bj::object* object = call ? call->if_object() : nullptr;

@@ -16,7 +16,7 @@
 #include "codec/rename_config_json.hpp"
 #include "json/read.hpp"
 #include "json/write.hpp"
-#include "util/out_of_memory.hpp"
+#include "util/texts.hpp"
 
 namespace tolvo {
 namespace {
@@ -153,7 +153,7 @@ std::optional<Answer> dispatch_command(std::string_view name, const bj::value& a
   try {
     return run_command(name, args, state);
   } catch (const std::bad_alloc&) {
-    return reject(out_of_memory_text);
+    return reject(texts::out_of_memory);
   }
 }
 

@@ -19,7 +19,7 @@ struct Answer {
 
 // Runs the command `name` with the arguments object `args`. None when the name is not one of the
 // seven commands (declined): the caller answers "Command NAME not found" itself. A call that runs
-// out of memory is rejected with out_of_memory_text.
+// out of memory is rejected with texts::out_of_memory.
 std::optional<Answer> dispatch_command(std::string_view name, const boost::json::value& args, AppState& state);
 
 // The rejection value for an error text: the text as a JSON string.

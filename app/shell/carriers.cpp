@@ -6,7 +6,7 @@
 #include <new>
 
 #include "shell/bridge_script.hpp"
-#include "util/out_of_memory.hpp"
+#include "util/texts.hpp"
 
 namespace tolvo::shell {
 
@@ -112,7 +112,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     channel->router.route(channel->window, key, name, args, std::move(responder));
   } catch (const std::bad_alloc&) {
     try {
-      responder.reject(out_of_memory_text);
+      responder.reject(texts::out_of_memory);
     } catch (const std::bad_alloc&) {
     }
   }
@@ -148,7 +148,7 @@ void serve_scheme_request(WebKitURISchemeRequest* request, const PageFiles& page
     serve_request(request, pages, calls, window);
   } catch (const std::bad_alloc&) {
     try {
-      finish(request, 503, "text/plain", std::string(out_of_memory_text), "error");
+      finish(request, 503, "text/plain", std::string(texts::out_of_memory), "error");
     } catch (const std::bad_alloc&) {
     }
   }

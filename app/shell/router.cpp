@@ -10,7 +10,7 @@
 
 #include "json/arena.hpp"
 #include "shell/run_key.hpp"
-#include "util/out_of_memory.hpp"
+#include "util/texts.hpp"
 
 namespace tolvo::shell {
 
@@ -29,7 +29,7 @@ void reject_dropped(Responder& responder) noexcept {
 
 void reject_for_memory(Responder& responder) noexcept {
   try {
-    responder.reject(out_of_memory_text);
+    responder.reject(texts::out_of_memory);
   } catch (...) {
   }
 }

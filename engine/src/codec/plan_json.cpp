@@ -23,10 +23,10 @@ std::string_view status_tag(const PlanStatus& status) { return status_tags[statu
 
 Result<std::size_t> read_status_tag(const bj::value& v) {
   const bj::string* s = v.if_string();
-  if (!s) return fail(json::invalid_type(v, "variant identifier"));
+  if (!s) return fail(texts::invalid_type(v, "variant identifier"));
   for (std::size_t i = 0; i < status_tags.size(); ++i)
     if (status_tags[i] == *s) return i;
-  return fail(json::unknown_variant(*s, status_tags));
+  return fail(texts::unknown_variant(*s, status_tags));
 }
 
 PlanStatus unit_status(std::size_t index) {
@@ -40,32 +40,32 @@ PlanStatus unit_status(std::size_t index) {
 // {"status": TAG, "message": TEXT}; other keys, and a message beside a unit tag, are passed over.
 Result<PlanStatus> status_from_object(const bj::object& o) {
   const bj::value* tag = o.if_contains("status");
-  if (!tag) return fail(json::missing_field("status"));
+  if (!tag) return fail(texts::missing_field("status"));
   const std::size_t index = TRY(read_status_tag(*tag));
   if (index != 3) return unit_status(index);
   const bj::value* message = o.if_contains("message");
-  if (!message) return fail(json::missing_field("message"));
+  if (!message) return fail(texts::missing_field("message"));
   return Error{TRY(json::read_string(*message))};
 }
 
 // [TAG] for a unit variant, [TAG, MESSAGE] for an error.
 Result<PlanStatus> status_from_array(const bj::array& a) {
-  if (a.empty()) return fail(json::missing_field("status"));
+  if (a.empty()) return fail(texts::missing_field("status"));
   const std::size_t index = TRY(read_status_tag(a[0]));
   const std::size_t content = a.size() - 1;
   if (index != 3) {
-    if (content != 0) return fail(json::invalid_length(content, "unit variant"));
+    if (content != 0) return fail(texts::invalid_length(content, "unit variant"));
     return unit_status(index);
   }
-  if (content < 1) return fail(json::invalid_length(content, std::string(error_variant) + " with 1 element"));
-  if (content > 1) return fail(json::invalid_length(content, "fewer elements in array"));
+  if (content < 1) return fail(texts::invalid_length(content, std::string(error_variant) + " with 1 element"));
+  if (content > 1) return fail(texts::surplus_elements(content));
   return Error{TRY(json::read_string(a[1]))};
 }
 
 Result<PlanStatus> status_from_json(const bj::value& v) {
   if (const bj::object* o = v.if_object()) return status_from_object(*o);
   if (const bj::array* a = v.if_array()) return status_from_array(*a);
-  return fail(json::invalid_type(v, status_type));
+  return fail(texts::invalid_type(v, status_type));
 }
 
 Result<PlanItem> plan_item_from_json(const bj::value& v) {

@@ -152,16 +152,16 @@ Result<std::vector<Rule>> rules_from_json(const bj::value& v) { return json::rea
 Result<Rule> rule_from_json(const bj::value& v) {
   if (const bj::object* o = v.if_object()) {
     const bj::value* kind = o->if_contains("kind");
-    if (!kind) return fail(json::missing_field("kind"));
+    if (!kind) return fail(texts::missing_field("kind"));
     return read_rule_variant(TRY(json::read_variant_tag(*kind, rule_tags)), v);
   }
   if (const bj::array* a = v.if_array()) {
-    if (a->empty()) return fail(json::missing_field("kind"));
+    if (a->empty()) return fail(texts::missing_field("kind"));
     const std::size_t index = TRY(json::read_variant_tag(a->front(), rule_tags));
     const bj::value fields = bj::array(a->begin() + 1, a->end());
     return read_rule_variant(index, fields);
   }
-  return fail(json::invalid_type(v, rule_type));
+  return fail(texts::invalid_type(v, rule_type));
 }
 
 Result<CaseMode> case_mode_from_json(const bj::value& v) {

@@ -2,76 +2,23 @@
 
 #include <boost/json/object.hpp>
 
-#include <charconv>
 #include <limits>
 
 namespace tolvo::json {
 
-std::string describe(const bj::value& found) {
-  switch (found.kind()) {
-    case bj::kind::null:
-      return "null";
-    case bj::kind::bool_:
-      return found.get_bool() ? "boolean true" : "boolean false";
-    case bj::kind::int64:
-      return "integer " + std::to_string(found.get_int64());
-    case bj::kind::uint64:
-      return "integer " + std::to_string(found.get_uint64());
-    case bj::kind::double_: {
-      char buffer[64];
-      auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, found.get_double());
-      return "floating point " + std::string(buffer, ec == std::errc{} ? end : buffer);
-    }
-    case bj::kind::string:
-      return "string \"" + std::string(found.get_string()) + "\"";
-    case bj::kind::array:
-      return "sequence";
-    case bj::kind::object:
-      return "map";
-  }
-  return "value";
-}
-
-std::string invalid_type(const bj::value& found, std::string_view expected) {
-  return "invalid type: " + describe(found) + ", expected " + std::string(expected);
-}
-
-std::string invalid_value(const bj::value& found, std::string_view expected) {
-  return "invalid value: " + describe(found) + ", expected " + std::string(expected);
-}
-
-std::string missing_field(std::string_view key) { return "missing field `" + std::string(key) + "`"; }
-
-std::string unknown_variant(std::string_view found, std::span<const std::string_view> expected) {
-  std::string text = "unknown variant `" + std::string(found) + "`, expected ";
-  if (expected.empty()) return text + "nothing";
-  text += expected.size() == 1 ? "" : "one of ";
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (i) text += ", ";
-    text += '`';
-    text += expected[i];
-    text += '`';
-  }
-  return text;
-}
-
-std::string invalid_length(std::size_t length, std::string_view expected) {
-  return "invalid length " + std::to_string(length) + ", expected " + std::string(expected);
-}
-
 Result<std::string> read_string(const bj::value& v) {
   if (const bj::string* s = v.if_string()) return std::string(*s);
-  return fail(invalid_type(v, "a string"));
+  return fail(texts::invalid_type(v, "a string"));
 }
 
 Result<std::string> read_path(const bj::value& v) {
   if (const bj::string* s = v.if_string()) return std::string(*s);
-  return fail(invalid_type(v, "path string"));
+  return fail(texts::invalid_type(v, "path string"));
 }
 
 Result<bool> read_bool(const bj::value& v) {
   if (const bool* b = v.if_bool()) return *b;
-  return fail(invalid_type(v, "a boolean"));
+  return fail(texts::invalid_type(v, "a boolean"));
 }
 
 namespace {
@@ -83,14 +30,14 @@ Result<T> read_integer(const bj::value& v, std::string_view expected) {
   if (const std::int64_t* i = v.if_int64()) {
     if (*i < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
         (*i > 0 && static_cast<std::uint64_t>(*i) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
-      return fail(invalid_value(v, expected));
+      return fail(texts::invalid_value(v, expected));
     return static_cast<T>(*i);
   }
   if (const std::uint64_t* u = v.if_uint64()) {
-    if (*u > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return fail(invalid_value(v, expected));
+    if (*u > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return fail(texts::invalid_value(v, expected));
     return static_cast<T>(*u);
   }
-  return fail(invalid_type(v, expected));
+  return fail(texts::invalid_type(v, expected));
 }
 
 }  // namespace
@@ -101,42 +48,42 @@ Result<std::int32_t> read_i32(const bj::value& v) { return read_integer<std::int
 
 Result<const bj::array*> read_array(const bj::value& v) {
   if (const bj::array* array = v.if_array()) return array;
-  return fail(invalid_type(v, "a sequence"));
+  return fail(texts::invalid_type(v, "a sequence"));
 }
 
 Result<std::vector<std::string>> read_string_list(const bj::value& v) { return read_list(v, read_string); }
 
 Result<std::size_t> read_variant_tag(const bj::value& v, std::span<const std::string_view> tags) {
   const bj::string* s = v.if_string();
-  if (!s) return fail(invalid_type(v, "variant identifier"));
+  if (!s) return fail(texts::invalid_type(v, "variant identifier"));
   for (std::size_t i = 0; i < tags.size(); ++i)
     if (tags[i] == *s) return i;
-  return fail(unknown_variant(*s, tags));
+  return fail(texts::unknown_variant(*s, tags));
 }
 
-Result<std::size_t> read_enum_index(const bj::value& v, std::span<const std::string_view> texts,
+Result<std::size_t> read_enum_index(const bj::value& v, std::span<const std::string_view> names,
                                     bool allow_empty_object) {
   auto find = [&](std::string_view text) -> Result<std::size_t> {
-    for (std::size_t i = 0; i < texts.size(); ++i)
-      if (texts[i] == text) return i;
-    return fail(unknown_variant(text, texts));
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == text) return i;
+    return fail(texts::unknown_variant(text, names));
   };
   if (const bj::string* s = v.if_string()) return find(*s);
   if (const bj::object* o = v.if_object()) {
-    if (o->size() != 1) return fail(invalid_value(v, "map with a single key"));
+    if (o->size() != 1) return fail(texts::invalid_value(v, "map with a single key"));
     const auto& member = *o->begin();
     const std::size_t index = TRY(find(member.key()));
     if (member.value().is_null()) return index;
     if (allow_empty_object && member.value().is_object() && member.value().get_object().empty()) return index;
-    return fail(invalid_type(member.value(), "unit variant"));
+    return fail(texts::invalid_type(member.value(), "unit variant"));
   }
-  return fail(invalid_type(v, "string or map"));
+  return fail(texts::invalid_type(v, "string or map"));
 }
 
 Result<Record> Record::open(const bj::value& v, std::string_view name, std::size_t field_count) {
   if (const bj::object* o = v.if_object()) return Record(o, nullptr, std::string(name), field_count);
   if (const bj::array* a = v.if_array()) return Record(nullptr, a, std::string(name), field_count);
-  return fail(invalid_type(v, "struct " + std::string(name)));
+  return fail(texts::invalid_type(v, "struct " + std::string(name)));
 }
 
 const bj::value* Record::next(std::string_view key) {
@@ -157,12 +104,12 @@ const bj::value* Record::next(std::string_view key) {
 }
 
 std::string Record::short_array() const {
-  return invalid_length(array_->size(),
+  return texts::invalid_length(array_->size(),
                         "struct " + name_ + " with " + std::to_string(count_) + " element" + (count_ == 1 ? "" : "s"));
 }
 
 Result<void> Record::done() const {
-  if (array_ && array_->size() > count_) return fail(invalid_length(array_->size(), "fewer elements in array"));
+  if (array_ && array_->size() > count_) return fail(texts::surplus_elements(array_->size()));
   return {};
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Typed readers over parsed JSON values. Every refusal is worded here, in one style:
+// Typed readers over parsed JSON values. Their refusals are worded by util/texts, in one style:
 //   invalid type: string "3", expected u32
 //   invalid value: integer -1, expected u32
 //   missing field `size`
@@ -16,20 +16,11 @@
 #include <vector>
 
 #include "util/result.hpp"
+#include "util/texts.hpp"
 
 namespace tolvo::json {
 
 namespace bj = boost::json;
-
-// How a found value is named in a refusal: string "x", integer -1, floating point 2.5,
-// boolean true, null, sequence, map.
-std::string describe(const bj::value& found);
-
-std::string invalid_type(const bj::value& found, std::string_view expected);
-std::string invalid_value(const bj::value& found, std::string_view expected);
-std::string missing_field(std::string_view key);
-std::string unknown_variant(std::string_view found, std::span<const std::string_view> expected);
-std::string invalid_length(std::size_t length, std::string_view expected);
 
 // Scalars.
 Result<std::string> read_string(const bj::value& v);  // expected "a string"
@@ -62,7 +53,7 @@ Result<std::size_t> read_variant_tag(const bj::value& v, std::span<const std::st
 
 // An enumeration written as one of its texts. Also accepts the single-key object form
 // {"text": null} (and, when `allow_empty_object`, {"text": {}}).
-Result<std::size_t> read_enum_index(const bj::value& v, std::span<const std::string_view> texts,
+Result<std::size_t> read_enum_index(const bj::value& v, std::span<const std::string_view> names,
                                     bool allow_empty_object = false);
 
 // Reads a record field by field, in declaration order. An object is read by key (members whose key
@@ -80,7 +71,7 @@ class Record {
   template <class F>
   auto required(std::string_view key, F&& read) -> std::invoke_result_t<F, const bj::value&> {
     const bj::value* v = next(key);
-    if (!v) return fail(array_ ? short_array() : missing_field(key));
+    if (!v) return fail(array_ ? short_array() : texts::missing_field(key));
     return read(*v);
   }
 

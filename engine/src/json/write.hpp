@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "util/result.hpp"
+#include "util/texts.hpp"
 
 namespace tolvo::json {
-
-inline constexpr std::string_view invalid_path_message = "path contains invalid UTF-8 characters";
 
 class Writer {
  public:
@@ -58,7 +57,7 @@ Result<std::string> write_json(F&& write) {
   std::string out;
   Writer w(out);
   write(w);
-  if (w.failed()) return fail(std::string(invalid_path_message));
+  if (w.failed()) return fail(std::string(texts::invalid_utf8_path));
   return out;
 }
 

@@ -15,11 +15,10 @@
 #include "codec/rename_config_json.hpp"
 #include "model/tag_context.hpp"
 #include "rules/pipeline.hpp"
+#include "util/texts.hpp"
 
 namespace tolvo {
 namespace {
-
-constexpr std::string_view no_rules_text = "no hay reglas activas";
 
 struct TextHash {
   using is_transparent = void;
@@ -102,7 +101,7 @@ Result<std::string> new_file_name(const RenameConfig& config, const TagContext& 
   const FileInfo& file = context.file;
   const auto& name_rules = config.name.rules;
   const auto& ext_rules = config.extension.rules;
-  if (name_rules.empty() && ext_rules.empty()) return fail(std::string(no_rules_text));
+  if (name_rules.empty() && ext_rules.empty()) return fail(std::string(texts::no_active_rules));
   std::string name = name_rules.empty() ? file.name : TRY(apply_rules(name_rules, false, context));
   std::string ext = ext_rules.empty() ? file.ext : TRY(apply_rules(ext_rules, true, context));
   return full_file_name(name, ext);

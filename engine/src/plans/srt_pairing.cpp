@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/paths.hpp"
+#include "util/texts.hpp"
 
 namespace tolvo {
 namespace {
@@ -32,8 +33,7 @@ Result<SrtPlan> build_srt_plan(const std::vector<FileInfo>& files) {
   std::vector<const Entry*> subtitles, partners;
   for (const Entry& entry : entries) (is_subtitle(*entry.file) ? subtitles : partners).push_back(&entry);
   if (subtitles.size() != partners.size())
-    return fail("emparejamiento imposible: " + std::to_string(partners.size()) + " archivos sin .srt y " +
-                std::to_string(subtitles.size()) + " archivos .srt (deben ser iguales)");
+    return fail(texts::pairing_impossible(partners.size(), subtitles.size()));
 
   SrtPlan plan;
   plan.non_srt_count = plan.srt_count = subtitles.size();

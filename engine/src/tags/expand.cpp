@@ -12,6 +12,7 @@
 #include "text/properties.hpp"
 #include "text/utf8.hpp"
 #include "text/utf8_walk.hpp"
+#include "util/texts.hpp"
 
 namespace tolvo {
 namespace {
@@ -154,7 +155,7 @@ Result<std::string> col_output(const ColTag& tag, const Expansion& e) {
     case 9:
       return f.attributes;
     default:
-      return fail("columna fuera de rango 1..9: " + decimal(tag.column));
+      return fail(texts::column_out_of_range(tag.column));
   }
 }
 
@@ -211,7 +212,7 @@ std::optional<DigitRun> digit_run(std::string_view s, std::uint32_t nth) {
 Result<std::string> rewritten_run(std::string_view digits, const NumberFormat& format) {
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size()) return fail("número fuera de rango");
+  if (error != std::errc() || end != digits.data() + digits.size()) return fail(std::string(texts::number_out_of_range));
   return radix_numeral(value, format.base.value_or(10), format.zero_fill.value_or(0));
 }
 
@@ -305,7 +306,7 @@ Result<std::string> expand_tags(std::string_view text, const TagContext& context
     }
     out.append(text.substr(pos, open - pos));
     const std::size_t close = text.find('>', open + 1);
-    if (close == std::string_view::npos) return fail("TAG sin cerrar en: " + std::string(text));
+    if (close == std::string_view::npos) return fail(texts::unclosed_tag(text));
     auto tag = parse_tag(text.substr(open + 1, close - open - 1));
     if (!tag) return fail(tag.error().message());
     out += TRY(tag_output(*tag, e));

@@ -4,6 +4,7 @@
 
 #include "text/ascii.hpp"
 #include "text/properties.hpp"
+#include "util/texts.hpp"
 
 namespace tolvo {
 namespace {
@@ -116,11 +117,11 @@ bool has_word(Params params, std::string_view word) {
 std::string TagError::message() const {
   switch (kind) {
     case Kind::UnknownTag:
-      return "TAG desconocido: <" + text + ">";
+      return texts::unknown_tag(text);
     case Kind::InvalidParam:
-      return "parámetro inválido: " + text;
+      return texts::invalid_param(text);
     case Kind::AdvancedTag:
-      return "TAG avanzado no soportado en el núcleo: <" + text + ">";
+      return texts::advanced_tag(text);
   }
   return text;
 }
