@@ -31,7 +31,7 @@ const std::vector<Rule> name_rules = {
     InsertBefore{"<N:Z5>-"},
     InsertAfter{"-<COL:7:Y:M:D>-<R:S6>"},
     ReplaceText{"img_", "foto ", false},
-    Case{CaseMode::title_case},
+    Case{CaseMode::TitleCase},
 };
 
 void run_pipeline(benchmark::State& state, bool accented) {

@@ -98,19 +98,19 @@ TEST(ExpandNumber, Modes) {
     const char* tag;
     std::string expected;
   } cases[] = {
-      {AutonumberMode::decimal, 255, "", 0, "<N:B16>", "ff"},
-      {AutonumberMode::hexadecimal, 255, "", 0, "<N>", "ff"},
-      {AutonumberMode::hexadecimal, 255, "", 0, "<N:B10>", "255"},
-      {AutonumberMode::octal, 8, "", 0, "<N>", "10"},
-      {AutonumberMode::binary, 5, "", 3, "<N>", "0101"},
-      {AutonumberMode::decimal, 7, "", 3, "<N>", "0007"},
-      {AutonumberMode::decimal, 7, "", 3, "<N:Z0>", "7"},
-      {AutonumberMode::decimal, 7, "", 1000, "<N>", std::string(128, '0') + "7"},
-      {AutonumberMode::excel, 0, "", 0, "<N>", ""},
-      {AutonumberMode::excel, 28, "", 0, "<N:B16:Z5>", "AB"},
-      {AutonumberMode::manual, 1, "", 0, "<N>", ""},
-      {AutonumberMode::manual, 3, "xy", 4, "<N:Z4>", "yx"},
-      {AutonumberMode::manual, 1000, "z", 0, "<N>", std::string(128, 'z')},
+      {AutonumberMode::Decimal, 255, "", 0, "<N:B16>", "ff"},
+      {AutonumberMode::Hexadecimal, 255, "", 0, "<N>", "ff"},
+      {AutonumberMode::Hexadecimal, 255, "", 0, "<N:B10>", "255"},
+      {AutonumberMode::Octal, 8, "", 0, "<N>", "10"},
+      {AutonumberMode::Binary, 5, "", 3, "<N>", "0101"},
+      {AutonumberMode::Decimal, 7, "", 3, "<N>", "0007"},
+      {AutonumberMode::Decimal, 7, "", 3, "<N:Z0>", "7"},
+      {AutonumberMode::Decimal, 7, "", 1000, "<N>", std::string(128, '0') + "7"},
+      {AutonumberMode::Excel, 0, "", 0, "<N>", ""},
+      {AutonumberMode::Excel, 28, "", 0, "<N:B16:Z5>", "AB"},
+      {AutonumberMode::Manual, 1, "", 0, "<N>", ""},
+      {AutonumberMode::Manual, 3, "xy", 4, "<N:Z4>", "yx"},
+      {AutonumberMode::Manual, 1000, "z", 0, "<N>", std::string(128, 'z')},
   };
   for (const Case& c : cases) {
     Expander x;
@@ -152,7 +152,7 @@ TEST(ExpandDigitRuns, ExtractAndFormat) {
   EXPECT_EQ(x.ok("<FN:Z2>"), "track005 of 12");
   EXPECT_EQ(x.ok("<FN:I2:B2>"), "track05 of 1100");
   x.options.autonumber.zero_fill = 9;  // the numbering settings play no part
-  x.options.autonumber.mode = AutonumberMode::hexadecimal;
+  x.options.autonumber.mode = AutonumberMode::Hexadecimal;
   EXPECT_EQ(x.ok("<EN:I2>"), "12");
   EXPECT_EQ(x.ok("<FN>", true), "ZIP");  // the extension has no digits
 

@@ -46,7 +46,7 @@ class PlanBuilder : public ::testing::Test {
 
 TEST_F(PlanBuilder, EmptyListGivesEmptyPlan) {
   EXPECT_TRUE(build_plan({}, RenameConfig{}).items.empty());
-  EXPECT_TRUE(build_plan({}, name_rules({Case{CaseMode::upper}})).items.empty());
+  EXPECT_TRUE(build_plan({}, name_rules({Case{CaseMode::Upper}})).items.empty());
 }
 
 TEST_F(PlanBuilder, NoRuleAtAll) {
@@ -71,7 +71,7 @@ TEST_F(PlanBuilder, StatusesAgainstEachOtherAndTheDisk) {
   } rows[] = {
       {"already upper case: the target is the source",
        {made("ABC", "txt")},
-       name_rules({Case{CaseMode::upper}}),
+       name_rules({Case{CaseMode::Upper}}),
        {{at("ABC.txt"), at("ABC.txt"), Skipped{}}}},
       {"a duplicate target is skipped",
        {made("p", "txt"), made("q", "txt"), made("r", "txt")},
@@ -93,7 +93,7 @@ TEST_F(PlanBuilder, StatusesAgainstEachOtherAndTheDisk) {
        {{at("d.txt"), at("dangling.txt"), Ready{}}, {at("k.txt"), at("link-to-file.txt"), TargetExists{}}}},
       {"a change of letter case only",
        {made("mixed", "txt")},
-       name_rules({Case{CaseMode::upper}}),
+       name_rules({Case{CaseMode::Upper}}),
        {{at("mixed.txt"), at("MIXED.txt"), Ready{}}}},
       {"./a is a by components",
        {made("a", "txt")},
@@ -129,7 +129,7 @@ TEST_F(PlanBuilder, StatusesAgainstEachOtherAndTheDisk) {
       {"each target is asked for in its own folder, folders taking turns",
        {info("x", "txt", "other"), made("y", "txt"), info("z", "txt", "other"), info("w", "txt", "gone"),
         info("v", "txt", "taken.txt"), made("z", "txt")},
-       name_rules({Case{CaseMode::upper}}),
+       name_rules({Case{CaseMode::Upper}}),
        {{at("other/x.txt"), at("other/X.txt"), TargetExists{}},
         {at("y.txt"), at("Y.txt"), Ready{}},
         {at("other/z.txt"), at("other/Z.txt"), Ready{}},
@@ -142,7 +142,7 @@ TEST_F(PlanBuilder, StatusesAgainstEachOtherAndTheDisk) {
        {{at("p.txt"), at("x.txt"), Ready{}}, {at("q.txt"), dir.path() + "/.//x.txt", Skipped{}}}},
       {"a name that ends in a dot keeps it",
        {made("archive.", "")},
-       name_rules({Case{CaseMode::upper}}),
+       name_rules({Case{CaseMode::Upper}}),
        {{at("archive."), at("ARCHIVE."), Ready{}}}},
       {"a NUL byte is never cut short",
        {info(std::string("taken\0q", 7), "txt")},
@@ -168,7 +168,7 @@ TEST_F(PlanBuilder, CountersAndErrors) {
 }
 
 TEST_F(PlanBuilder, AFailingExtensionDropsTheNewName) {
-  RenameConfig config = name_rules({Case{CaseMode::upper}});
+  RenameConfig config = name_rules({Case{CaseMode::Upper}});
   config.extension.rules = {InsertAfter{"<NOPE>"}};
   const Plan plan = build_plan({made("a", "txt")}, config);
   EXPECT_EQ(plan.items, (std::vector<PlanItem>{{at("a.txt"), dir.path(), Error{"TAG desconocido: <NOPE>"}}}));

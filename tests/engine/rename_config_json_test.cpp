@@ -45,7 +45,7 @@ TEST(RenameConfigJson, WritesEveryRuleKindWithItsFieldsInOrder) {
   RenameConfig c;
   c.extension.rules = {ReplaceWith{"a\"\\\n"}, LeftCrop{1},          RightCrop{2},
                        CropAt{3, 4},           InsertBefore{"b"},     InsertAfter{"c"},
-                       InsertAtPos{5, "d"},    ReplaceText{"e", "f", true}, Case{CaseMode::first_letter},
+                       InsertAtPos{5, "d"},    ReplaceText{"e", "f", true}, Case{CaseMode::FirstLetter},
                        RemoveAccents{}};
   const std::string text = rename_config_to_json(c);
   EXPECT_NE(text.find(R"("extension":{"rules":[)"
@@ -68,11 +68,11 @@ TEST(RenameConfigJson, WrittenJobReadsBackEqual) {
   RenameConfig c;
   c.name.rules = {ReplaceWith{"<N> ñ \"x\"\t"}, LeftCrop{4294967295u}, RightCrop{0},
                   CropAt{7, 2},                 InsertBefore{"<CRC32>"},     InsertAfter{""},
-                  InsertAtPos{3, "é"},          ReplaceText{"a", "b", false}, Case{CaseMode::title_case},
+                  InsertAtPos{3, "é"},          ReplaceText{"a", "b", false}, Case{CaseMode::TitleCase},
                   RemoveAccents{}};
-  c.extension.rules = {Case{CaseMode::upper}, Case{CaseMode::lower}, Case{CaseMode::first_letter},
+  c.extension.rules = {Case{CaseMode::Upper}, Case{CaseMode::Lower}, Case{CaseMode::FirstLetter},
                        ReplaceText{"", "\x01", true}};
-  c.options.autonumber = {0, 0, 3, 16, AutonumberMode::manual, "", true};
+  c.options.autonumber = {0, 0, 3, 16, AutonumberMode::Manual, "", true};
   c.options.use_gmt = true;
   c.options.random_seed = 18446744073709551615ull;
   c.options.text_lines = {"uno", "", "tres \\"};
@@ -83,8 +83,8 @@ TEST(RenameConfigJson, WrittenJobReadsBackEqual) {
   EXPECT_EQ(read->mask, std::optional<std::string>(""));
 
   // Every numeral system survives the trip as well.
-  for (AutonumberMode mode : {AutonumberMode::decimal, AutonumberMode::hexadecimal, AutonumberMode::octal,
-                              AutonumberMode::binary, AutonumberMode::excel, AutonumberMode::manual}) {
+  for (AutonumberMode mode : {AutonumberMode::Decimal, AutonumberMode::Hexadecimal, AutonumberMode::Octal,
+                              AutonumberMode::Binary, AutonumberMode::Excel, AutonumberMode::Manual}) {
     RenameConfig m = page_default_job();
     m.options.autonumber.mode = mode;
     auto back = read_config(rename_config_to_json(m));
@@ -112,7 +112,7 @@ TEST(RenameConfigJson, AbsentOptionsTakeTheirDefaults) {
   EXPECT_EQ(c->options.autonumber.start_at, 1u);
   EXPECT_EQ(c->options.autonumber.increment, 1u);
   EXPECT_EQ(c->options.autonumber.base, 10u);
-  EXPECT_EQ(c->options.autonumber.mode, AutonumberMode::decimal);
+  EXPECT_EQ(c->options.autonumber.mode, AutonumberMode::Decimal);
   EXPECT_EQ(c->options.autonumber.manual_alphabet, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   EXPECT_FALSE(c->options.autonumber.by_path);
 
@@ -150,15 +150,15 @@ TEST(RenameConfigJson, RulesReadFromTheirObjects) {
       {R"({"kind":"insert_after","text":"z"})", InsertAfter{"z"}},
       {R"({"kind":"insert_at_pos","pos":1,"text":"y"})", InsertAtPos{1, "y"}},
       {R"({"kind":"replace_text","find":"a","to":"","match_case":false})", ReplaceText{"a", "", false}},
-      {R"({"kind":"case","mode":"title_case"})", tolvo::Case{CaseMode::title_case}},
-      {R"({"kind":"case","mode":{"lower":null}})", tolvo::Case{CaseMode::lower}},
-      {R"({"kind":"case","mode":{"first_letter":{}}})", tolvo::Case{CaseMode::first_letter}},
+      {R"({"kind":"case","mode":"title_case"})", tolvo::Case{CaseMode::TitleCase}},
+      {R"({"kind":"case","mode":{"lower":null}})", tolvo::Case{CaseMode::Lower}},
+      {R"({"kind":"case","mode":{"first_letter":{}}})", tolvo::Case{CaseMode::FirstLetter}},
       // Every other member of remove_accents is passed over, even one that names a field elsewhere.
       {R"({"kind":"remove_accents","text":"x","n":-1})", RemoveAccents{}},
       // The array forms: the tag first, then the field values.
       {R"(["crop_at",5,6])", CropAt{5, 6}},
       {R"(["replace_text","a","b",true])", ReplaceText{"a", "b", true}},
-      {R"(["case","upper"])", tolvo::Case{CaseMode::upper}},
+      {R"(["case","upper"])", tolvo::Case{CaseMode::Upper}},
       {R"(["remove_accents"])", RemoveAccents{}},
   };
   for (const Case& c : cases) {
@@ -170,11 +170,11 @@ TEST(RenameConfigJson, RulesReadFromTheirObjects) {
 }
 
 TEST(RenameConfigJson, ModesReadStandalone) {
-  EXPECT_EQ(*autonumber_mode_from_json(bj::parse(R"("excel")")), AutonumberMode::excel);
-  EXPECT_EQ(*autonumber_mode_from_json(bj::parse(R"({"hexadecimal":null})")), AutonumberMode::hexadecimal);
+  EXPECT_EQ(*autonumber_mode_from_json(bj::parse(R"("excel")")), AutonumberMode::Excel);
+  EXPECT_EQ(*autonumber_mode_from_json(bj::parse(R"({"hexadecimal":null})")), AutonumberMode::Hexadecimal);
   EXPECT_EQ(autonumber_mode_from_json(bj::parse(R"({"octal":{}})")).error(),
             "invalid type: map, expected unit variant");
-  EXPECT_EQ(*case_mode_from_json(bj::parse(R"("first_letter")")), CaseMode::first_letter);
+  EXPECT_EQ(*case_mode_from_json(bj::parse(R"("first_letter")")), CaseMode::FirstLetter);
 }
 
 TEST(RenameConfigJson, ArrayFormsOfTheRecords) {
@@ -191,7 +191,7 @@ TEST(RenameConfigJson, ArrayFormsOfTheRecords) {
 
   EXPECT_EQ(*engine_options_from_json(bj::parse("[]")), EngineOptions{});
   EXPECT_EQ(*autonumber_config_from_json(bj::parse(R"([1,1,0,10,"decimal","AB",true])")),
-            (AutonumberConfig{1, 1, 0, 10, AutonumberMode::decimal, "AB", true}));
+            (AutonumberConfig{1, 1, 0, 10, AutonumberMode::Decimal, "AB", true}));
 }
 
 // Each refusal names what the job's readers promise to name: the key, tag, value and expectation.

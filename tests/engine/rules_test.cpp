@@ -45,11 +45,11 @@ TEST(RulePipeline, StartTextAndOrder) {
   // The extension pipeline starts from the listed extension and expands tags for it.
   EXPECT_EQ(run({InsertAfter{"<EN>"}}, "a1", true, "mp3").value(), "mp33");
   check({
-      {{RemoveAccents{}, Case{CaseMode::upper}, ReplaceWith{"señal"}}, "x", "SENAL"},
+      {{RemoveAccents{}, Case{CaseMode::Upper}, ReplaceWith{"señal"}}, "x", "SENAL"},
       {{InsertBefore{"a"}, InsertBefore{"b"}}, "name", "baname"},
       {{InsertAfter{"a"}, InsertAfter{"b"}}, "name", "nameab"},
-      {{Case{CaseMode::upper}, Case{CaseMode::title_case}}, "ab cd", "Ab Cd"},
-      {{Case{CaseMode::title_case}, Case{CaseMode::upper}}, "ab cd", "AB CD"},
+      {{Case{CaseMode::Upper}, Case{CaseMode::TitleCase}}, "ab cd", "Ab Cd"},
+      {{Case{CaseMode::TitleCase}, Case{CaseMode::Upper}}, "ab cd", "AB CD"},
       {{ReplaceText{"x", "y", true}, InsertAfter{"x"}, LeftCrop{1}}, "xa", "ay"},
       {{InsertAtPos{0, "<N>"}, ReplaceWith{"r"}, RightCrop{1}}, "abc", "3"},
   });
@@ -127,32 +127,32 @@ TEST(RulePipeline, FindIgnoringCaseAcrossLengthChanges) {
 
 TEST(RulePipeline, LetterCase) {
   check({
-      {{Case{CaseMode::upper}}, "straße", "STRASSE"},
-      {{Case{CaseMode::upper}}, "ŉ ﬁ ǆ", "ʼN FI Ǆ"},
-      {{Case{CaseMode::upper}}, "abc-1", "ABC-1"},
-      {{Case{CaseMode::upper}}, "i", "I"},  // no Turkish tailoring
-      {{Case{CaseMode::lower}}, "ΟΔΟΣ", "οδος"},
-      {{Case{CaseMode::lower}}, "ΣΑ Σ", "σα σ"},
-      {{Case{CaseMode::lower}}, "ΟΔΟΣ'", "οδος'"},  // case-ignorable after the sigma
-      {{Case{CaseMode::lower}}, "\u0130STANBUL", "i\u0307stanbul"},
-      {{Case{CaseMode::lower}}, "ABC.TXT", "abc.txt"},
-      {{Case{CaseMode::title_case}}, "ΟΔΟΣ", "Οδοσ"},
-      {{Case{CaseMode::title_case}}, "hELLO wORLD", "Hello World"},
-      {{Case{CaseMode::title_case}}, "a.b_c-d", "A.B_C-D"},
-      {{Case{CaseMode::title_case}}, "it's 2nd-x", "It's 2nd-X"},
-      {{Case{CaseMode::title_case}}, "ßa", "SSa"},
-      {{Case{CaseMode::title_case}}, "ǆungla", "Ǆungla"},  // upper case, not title case
-      {{Case{CaseMode::title_case}}, "a\tb\u00a0c\u3000d\u2028e", "A\tB\u00a0C\u3000D\u2028E"},
-      {{Case{CaseMode::title_case}}, "a\u001cb\u001dc\u001ed\u001ff", "A\u001cb\u001dc\u001ed\u001ff"},
-      {{Case{CaseMode::title_case}}, "(abc) [DEF]", "(abc) [def]"},
-      {{Case{CaseMode::title_case}}, "\u0130X", "\u0130x"},
-      {{Case{CaseMode::title_case}}, "x\u0130", "Xi\u0307"},
-      {{Case{CaseMode::first_letter}}, "élan VITAL", "Élan VITAL"},
-      {{Case{CaseMode::first_letter}}, "1abc", "1abc"},
-      {{Case{CaseMode::first_letter}}, " abc", " abc"},
-      {{Case{CaseMode::first_letter}}, "ßx", "SSx"},
-      {{Case{CaseMode::first_letter}}, "", ""},
-      {{Case{CaseMode::title_case}}, "", ""},
+      {{Case{CaseMode::Upper}}, "straße", "STRASSE"},
+      {{Case{CaseMode::Upper}}, "ŉ ﬁ ǆ", "ʼN FI Ǆ"},
+      {{Case{CaseMode::Upper}}, "abc-1", "ABC-1"},
+      {{Case{CaseMode::Upper}}, "i", "I"},  // no Turkish tailoring
+      {{Case{CaseMode::Lower}}, "ΟΔΟΣ", "οδος"},
+      {{Case{CaseMode::Lower}}, "ΣΑ Σ", "σα σ"},
+      {{Case{CaseMode::Lower}}, "ΟΔΟΣ'", "οδος'"},  // case-ignorable after the sigma
+      {{Case{CaseMode::Lower}}, "\u0130STANBUL", "i\u0307stanbul"},
+      {{Case{CaseMode::Lower}}, "ABC.TXT", "abc.txt"},
+      {{Case{CaseMode::TitleCase}}, "ΟΔΟΣ", "Οδοσ"},
+      {{Case{CaseMode::TitleCase}}, "hELLO wORLD", "Hello World"},
+      {{Case{CaseMode::TitleCase}}, "a.b_c-d", "A.B_C-D"},
+      {{Case{CaseMode::TitleCase}}, "it's 2nd-x", "It's 2nd-X"},
+      {{Case{CaseMode::TitleCase}}, "ßa", "SSa"},
+      {{Case{CaseMode::TitleCase}}, "ǆungla", "Ǆungla"},  // upper case, not title case
+      {{Case{CaseMode::TitleCase}}, "a\tb\u00a0c\u3000d\u2028e", "A\tB\u00a0C\u3000D\u2028E"},
+      {{Case{CaseMode::TitleCase}}, "a\u001cb\u001dc\u001ed\u001ff", "A\u001cb\u001dc\u001ed\u001ff"},
+      {{Case{CaseMode::TitleCase}}, "(abc) [DEF]", "(abc) [def]"},
+      {{Case{CaseMode::TitleCase}}, "\u0130X", "\u0130x"},
+      {{Case{CaseMode::TitleCase}}, "x\u0130", "Xi\u0307"},
+      {{Case{CaseMode::FirstLetter}}, "élan VITAL", "Élan VITAL"},
+      {{Case{CaseMode::FirstLetter}}, "1abc", "1abc"},
+      {{Case{CaseMode::FirstLetter}}, " abc", " abc"},
+      {{Case{CaseMode::FirstLetter}}, "ßx", "SSx"},
+      {{Case{CaseMode::FirstLetter}}, "", ""},
+      {{Case{CaseMode::TitleCase}}, "", ""},
   });
 }
 
@@ -186,7 +186,7 @@ TEST(RulePipeline, TagsThenReplaceThenCase) {
   EngineOptions options;
   options.random_seed = 1;
   const TagContext context{file, options, 2, 1};
-  const std::vector<Rule> rules = {Case{CaseMode::title_case}, ReplaceText{"img_", "foto ", false},
+  const std::vector<Rule> rules = {Case{CaseMode::TitleCase}, ReplaceText{"img_", "foto ", false},
                                    InsertAfter{"-<COL:7:Y:M:D>-<R:S6>"}, InsertBefore{"<N:Z5>-"}};
   const std::string random = expand_tags("<R:S6>", context, false).value();
   std::string titled = random;
@@ -198,7 +198,7 @@ TEST(RulePipeline, TagsThenReplaceThenCase) {
 }
 
 TEST(RulePipeline, TagErrorEndsThePipeline) {
-  EXPECT_EQ(run({InsertAfter{"<zz>"}, Case{CaseMode::upper}}, "a").error(), "TAG desconocido: <zz>");
+  EXPECT_EQ(run({InsertAfter{"<zz>"}, Case{CaseMode::Upper}}, "a").error(), "TAG desconocido: <zz>");
   EXPECT_EQ(run({ReplaceWith{"x<N"}}, "a").error(), "TAG sin cerrar en: x<N");
   EXPECT_EQ(run({InsertAtPos{1, "<COL:10>"}, InsertBefore{"<zz>"}}, "a").error(), "TAG desconocido: <zz>");
   EXPECT_EQ(run({InsertAtPos{1, "<COL:10>"}}, "a").error(), "columna fuera de rango 1..9: 10");

@@ -20,8 +20,6 @@ class Regex {
    public:
     std::size_t group_count() const { return groups_; }  // capture groups, group 0 not counted
     std::optional<std::string_view> group(std::size_t i) const;
-    std::size_t start() const { return ovector_[0]; }
-    std::size_t end() const { return ovector_[1]; }
 
    private:
     friend class Regex;

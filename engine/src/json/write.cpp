@@ -89,7 +89,8 @@ Writer& Writer::path(std::string_view bytes) {
   return string(bytes);
 }
 
-Writer& Writer::u64(std::uint64_t n) {
+template <class Integer>
+Writer& Writer::integer(Integer n) {
   before_value();
   char buffer[24];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
@@ -98,14 +99,8 @@ Writer& Writer::u64(std::uint64_t n) {
   return *this;
 }
 
-Writer& Writer::i64(std::int64_t n) {
-  before_value();
-  char buffer[24];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
-  out_.append(buffer, end);
-  after_value();
-  return *this;
-}
+Writer& Writer::u64(std::uint64_t n) { return integer(n); }
+Writer& Writer::i64(std::int64_t n) { return integer(n); }
 
 Writer& Writer::boolean(bool b) {
   before_value();

@@ -37,6 +37,8 @@ class Writer {
   void reserve(std::size_t bytes) { out_.reserve(out_.size() + bytes); }
 
  private:
+  template <class Integer>
+  Writer& integer(Integer n);
   void before_value();
   Writer& close(char bracket);
   void after_value() { first_ = false; }

@@ -64,14 +64,6 @@ std::string folder_join(std::string_view folder, std::string_view name) {
   return out;
 }
 
-std::vector<std::string_view> path_components(std::string_view path) {
-  std::vector<std::string_view> out;
-  Components it(path);
-  std::string_view c;
-  while (it.next(c)) out.push_back(c);
-  return out;
-}
-
 bool paths_equal(std::string_view a, std::string_view b) {
   if (a == b) return true;
   Components ia(a), ib(b);

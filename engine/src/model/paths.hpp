@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tolvo {
 
@@ -12,11 +11,8 @@ namespace tolvo {
 // that begins with "/" replaces the folder text.
 std::string folder_join(std::string_view folder, std::string_view name);
 
-// Components for equality: a leading "/" is one root component; empty parts and "." parts are
-// dropped, except a "." that is the first part of a relative path; ".." is kept as it is.
-std::vector<std::string_view> path_components(std::string_view path);
-
-// Equality by components, no link resolved.
+// Equality by components, no link resolved. A leading "/" is one root component; empty parts and "."
+// parts are dropped, except a "." that is the first part of a relative path; ".." is kept as it is.
 bool paths_equal(std::string_view a, std::string_view b);
 
 // A hash that agrees with paths_equal.

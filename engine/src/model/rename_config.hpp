@@ -8,8 +8,8 @@
 
 namespace tolvo {
 
-enum class CaseMode { upper, lower, title_case, first_letter };
-enum class AutonumberMode { decimal, hexadecimal, octal, binary, excel, manual };
+enum class CaseMode { Upper, Lower, TitleCase, FirstLetter };
+enum class AutonumberMode { Decimal, Hexadecimal, Octal, Binary, Excel, Manual };
 
 struct ReplaceWith {
   std::string text;
@@ -48,7 +48,7 @@ struct ReplaceText {
   bool operator==(const ReplaceText&) const = default;
 };
 struct Case {
-  CaseMode mode = CaseMode::upper;
+  CaseMode mode = CaseMode::Upper;
   bool operator==(const Case&) const = default;
 };
 struct RemoveAccents {
@@ -69,7 +69,7 @@ struct AutonumberConfig {
   std::uint64_t increment = 1;
   std::uint32_t zero_fill = 0;
   std::uint32_t base = 10;  // carried only: the radix comes from `mode` and the tag
-  AutonumberMode mode = AutonumberMode::decimal;
+  AutonumberMode mode = AutonumberMode::Decimal;
   std::string manual_alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   bool by_path = false;
   bool operator==(const AutonumberConfig&) const = default;

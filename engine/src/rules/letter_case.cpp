@@ -47,13 +47,13 @@ std::string first_letter(std::string_view s) {
 
 std::string apply_case(std::string_view s, CaseMode mode) {
   switch (mode) {
-    case CaseMode::upper:
+    case CaseMode::Upper:
       return text::is_ascii(s) ? text::ascii_upper(s) : text::to_upper(s);
-    case CaseMode::lower:
+    case CaseMode::Lower:
       return text::is_ascii(s) ? text::ascii_lower(s) : text::to_lower(s);
-    case CaseMode::title_case:
+    case CaseMode::TitleCase:
       return title_case(s);
-    case CaseMode::first_letter:
+    case CaseMode::FirstLetter:
       return first_letter(s);
   }
   return std::string(s);

@@ -45,20 +45,20 @@ std::string number_output(const NumberTag& tag, const Expansion& e) {
   const std::uint64_t value = saturating_add(a.start_at, saturating_mul(k == 0 ? 0 : k - 1, a.increment));
   std::uint32_t radix = 10;
   switch (a.mode) {
-    case AutonumberMode::excel:
+    case AutonumberMode::Excel:
       return excel_numeral(value);
-    case AutonumberMode::manual:
+    case AutonumberMode::Manual:
       return alphabet_numeral(value, a.manual_alphabet);
-    case AutonumberMode::decimal:
+    case AutonumberMode::Decimal:
       radix = 10;
       break;
-    case AutonumberMode::hexadecimal:
+    case AutonumberMode::Hexadecimal:
       radix = 16;
       break;
-    case AutonumberMode::octal:
+    case AutonumberMode::Octal:
       radix = 8;
       break;
-    case AutonumberMode::binary:
+    case AutonumberMode::Binary:
       radix = 2;
       break;
   }
