@@ -41,7 +41,7 @@ std::optional<std::int32_t> signed_number(std::string_view s) {
 
 // Whether a parameter's first character is `letter` in either case.
 bool starts_with_letter(std::string_view param, char letter) {
-  return !param.empty() && (param[0] == letter || param[0] == letter + 32);
+  return !param.empty() && text::ascii_upper(param[0]) == letter;
 }
 
 std::unexpected<TagError> invalid(std::string_view text) {
@@ -102,7 +102,7 @@ Result<Tag, TagError> parse_number_run_tag(Params params) {
 
 bool has_single_letter(Params params, char letter) {
   for (std::string_view p : params)
-    if (p.size() == 1 && (p[0] == letter || p[0] == letter + 32)) return true;
+    if (p.size() == 1 && text::ascii_upper(p[0]) == letter) return true;
   return false;
 }
 
