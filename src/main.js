@@ -186,9 +186,18 @@ async function invoke(command, args) {
   return window.tolvo.invoke(command, args);
 }
 
+const isSeparator = (code) => code === 47 || code === 92; // "/" or "\\"
+
+// The last piece between separators, read from the end without splitting the whole path (it runs
+// twice for every row of the table).
 function basename(path) {
-  const pieces = String(path).split(/[\\/]/).filter((piece) => piece !== "");
-  return pieces.length > 0 ? pieces[pieces.length - 1] : path;
+  const text = String(path);
+  let end = text.length;
+  while (end > 0 && isSeparator(text.charCodeAt(end - 1))) end -= 1;
+  if (end === 0) return path;
+  let start = end;
+  while (start > 0 && !isSeparator(text.charCodeAt(start - 1))) start -= 1;
+  return text.slice(start, end);
 }
 
 function rowTitle(status, selfMode) {
@@ -234,8 +243,9 @@ function drawRow(row, item, selfMode) {
   if (row.className !== className) row.className = className;
   const title = rowTitle(status, selfMode);
   if (row.title !== title) row.title = title;
-  setText(row.firstElementChild, basename(item.source));
-  setText(row.lastElementChild, basename(selfMode ? item.source : item.target));
+  const original = basename(item.source);
+  setText(row.firstElementChild, original);
+  setText(row.lastElementChild, selfMode ? original : basename(item.target));
 }
 
 function newRow() {
@@ -281,11 +291,15 @@ function renderPreview(items, selfMode = false) {
 
   fill(Math.min(items.length, FIRST_SLICE_ROWS));
   if (next === items.length) return finish();
-  requestAnimationFrame(() => {
-    if (draw !== tableDraw) return;
-    fill(items.length);
-    finish();
-  });
+  // A frame's callbacks run before it is laid out: the rest waits for the callbacks of the frame
+  // after the one that shows the first rows.
+  requestAnimationFrame(() =>
+    requestAnimationFrame(() => {
+      if (draw !== tableDraw) return;
+      fill(items.length);
+      finish();
+    }),
+  );
 }
 
 function relist() {

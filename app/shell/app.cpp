@@ -306,10 +306,6 @@ std::expected<void, ShellError> Builder::run(Context context) {
   g_unsetenv("WEBKIT_INSPECTOR_SERVER");
   g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
 #endif
-  // The web process on the system allocator: WebKit's own gave freed pages back to the kernel and
-  // faulted them in again, so that each redraw of a long table took longer than the one before
-  // (bench/README.md). Set before any web process starts, which inherits it; a value the user set wins.
-  g_setenv("Malloc", "1", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
     std::string text = "cannot initialise GTK: no display";

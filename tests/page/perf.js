@@ -1,7 +1,7 @@
 // Times the page in the real web view with folders of many files. Not a test: run it by hand (see
 // bench/README.md), on a display with a session bus:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash with_openbox.sh \
-//     node perf.js [--files 10000,100000] [--rounds 3] [--bin LABEL=PATH[,VAR=VALUE...]]... [--floor] [--split]
+//     node perf.js [--files 10000,100000] [--rounds 3] [--bin LABEL=PATH[,VAR=VALUE...]]... [--floor] [--split] [--no-windows]
 // Each --bin is one build (PATH of a tolvo-automation, with extra environment for it); the builds take
 // turns window by window, in an order that changes each round, so the machine's load weighs on all.
 // In each window: "Refrescar", "Previsualizar" (name rule insert_before "<N:Z5>-"), "Refrescar" and
@@ -17,12 +17,13 @@ import { openTolvo, binary as defaultBinary } from "./driver.mjs";
 import { Page, makeFolder } from "./steps.js";
 
 function options(argv) {
-  const o = { files: [10000, 100000], rounds: 3, bins: [], floor: false, split: false, cmd: null };
+  const o = { files: [10000, 100000], rounds: 3, bins: [], windows: true, floor: false, split: false, cmd: null };
   for (let i = 0; i < argv.length; i += 1) {
     const a = argv[i];
     if (a === "--files") o.files = argv[++i].split(",").map(Number);
     else if (a === "--rounds") o.rounds = Number(argv[++i]);
     else if (a === "--floor") o.floor = true;
+    else if (a === "--no-windows") o.windows = false;
     else if (a === "--split") o.split = true;
     else if (a === "--cmd") o.cmd = argv[++i];
     else if (a === "--bin") {
@@ -220,7 +221,7 @@ const FLOOR = `
       body { margin: 0; height: 100vh; display: flex; font-family: system-ui, sans-serif; font-size: 14px;
              background: #1e1f24; color: #e6e6e6; }
       .pane { width: 50%; margin-left: 50%; overflow-y: auto; padding: 14px; }
-      table { width: 100%; border-collapse: collapse; table-layout: fixed; }
+      table { width: 100%; border-collapse: separate; border-spacing: 0; table-layout: fixed; }
       th, td { text-align: left; padding: 6px 10px; border-bottom: 1px solid #33353f; overflow-wrap: anywhere; }
       td.col-new { color: #7aa2f7; } tr.row-skipped td { color: #89898f; }\`;
     document.head.append(style);
@@ -363,8 +364,10 @@ async function windowRound(build, count) {
       }
       const gaps = [];
       for (let i = 1; i < r.frames.length; i += 1) gaps.push(r.frames[i] - r.frames[i - 1]);
+      const hwm = Math.max(0, ...processesMarked(mark).filter((p) => p.name.startsWith("WebKitWebProces")).map((p) => p.hwm));
       out.push({
         label,
+        hwm,
         call: r.answer - r.click,
         first: r.first - r.answer,
         last: r.last - r.answer,
@@ -401,10 +404,12 @@ async function idleClickLatency(build) {
 }
 
 async function floorRound(build, count, styled) {
-  const { tolvo } = await openMarked(build);
+  const { tolvo, mark } = await openMarked(build);
   try {
     await tolvo.driver.get("about:blank");
-    return await tolvo.driver.executeAsyncScript(FLOOR, count, styled);
+    const times = await tolvo.driver.executeAsyncScript(FLOOR, count, styled);
+    const web = processesMarked(mark).filter((p) => p.name.startsWith("WebKitWebProces"));
+    return { ...times, peakWeb: Math.max(0, ...web.map((p) => p.hwm)) / 1024 };
   } finally {
     await tolvo.close();
   }
@@ -454,9 +459,9 @@ log(`perf.js: files ${opt.files.join(", ")}; rounds ${opt.rounds}; builds ${opt.
 log(`load average at start: ${fs.readFileSync("/proc/loadavg", "utf8").trim()}`);
 try {
   for (const count of opt.files) folderOf(count);
-  for (const build of opt.bins) log(`idle click latency, ${build.label}: ${show(await idleClickLatency(build), "ms", 1)} ms`);
+  for (const build of opt.windows ? opt.bins : []) log(`idle click latency, ${build.label}: ${show(await idleClickLatency(build), "ms", 1)} ms`);
 
-  for (const count of opt.files) {
+  for (const count of opt.windows ? opt.files : []) {
     const results = new Map(opt.bins.map((b) => [b.label, []]));
     for (let round = 0; round < opt.rounds; round += 1) {
       const order = round % 2 === 0 ? opt.bins : opt.bins.slice().reverse();
@@ -465,7 +470,7 @@ try {
         results.get(build.label).push(r);
         log(`  ${count} files, round ${round + 1}, ${build.label}: ` +
           r.redraws.map((x) => `${x.label}: call ${x.call.toFixed(0)}, first ${x.first.toFixed(0)}, last ${x.last.toFixed(0)}, ` +
-            `longest frame ${x.longestFrame.toFixed(0)}, click max ${x.clickLatencyMax === null ? "—" : x.clickLatencyMax.toFixed(0)} (${x.clicksDuringFill})`).join(" | ") +
+            `longest frame ${x.longestFrame.toFixed(0)}, peak so far ${mib(x.hwm)} MiB, click max ${x.clickLatencyMax === null ? "—" : x.clickLatencyMax.toFixed(0)} (${x.clicksDuringFill})`).join(" | ") +
           ` | peak web ${mib(r.peakWeb)} MiB; at sampled peak anon ${r.peakRollup ? mib(r.peakRollup.anon) : "?"}, ` +
           `file ${r.peakRollup ? mib(r.peakRollup.file) : "?"}, shmem ${r.peakRollup ? mib(r.peakRollup.shmem) : "?"} MiB; ` +
           `at end ${r.endKinds ? Object.entries(r.endKinds).map(([k, v]) => `${k} ${mib(v)}`).join(", ") : "?"} MiB; ` +
@@ -494,10 +499,11 @@ try {
           results.get(build.label).push(await floorRound(build, count, styled));
         }
       }
-      log(`\nWebKit floor, ${count} rows built fresh on a blank page, ${styled ? "in a pane with the page's table rules (fixed layout)" : "no style"}:`);
+      log(`\nWebKit floor, ${count} rows built fresh on a blank page, ${styled ? "in a pane with the page's table rules" : "no style"}:`);
       for (const [label, rs] of results) {
         log(`  ${label}: built ${show(rs.map((r) => r.built))}, style ${show(rs.map((r) => r.style))}, ` +
-          `layout ${show(rs.map((r) => r.layout))}, drawn ${show(rs.map((r) => r.drawn))} ms`);
+          `layout ${show(rs.map((r) => r.layout))}, drawn ${show(rs.map((r) => r.drawn))} ms; ` +
+          `peak web process ${show(rs.map((r) => r.peakWeb))} MiB`);
       }
     }
   }
