@@ -41,8 +41,9 @@ const CASE_OPTIONS = [
   ["first_letter", "Primera Mayúscula"],
 ];
 
-// The entries of the last successful listing, as list_dir returned them.
+// The entries of the last successful listing, as list_dir returned them, and their `info` records.
 let files = [];
+let infos = [];
 // The plan of the last successful preview, sent back unchanged to apply.
 let currentPlan = null;
 
@@ -185,9 +186,18 @@ async function invoke(command, args) {
   return window.tolvo.invoke(command, args);
 }
 
+const isSeparator = (code) => code === 47 || code === 92; // "/" or "\\"
+
+// The last piece between separators, read from the end without splitting the whole path (it runs
+// twice for every row of the table).
 function basename(path) {
-  const pieces = String(path).split(/[\\/]/).filter((piece) => piece !== "");
-  return pieces.length > 0 ? pieces[pieces.length - 1] : path;
+  const text = String(path);
+  let end = text.length;
+  while (end > 0 && isSeparator(text.charCodeAt(end - 1))) end -= 1;
+  if (end === 0) return path;
+  let start = end;
+  while (start > 0 && !isSeparator(text.charCodeAt(start - 1))) start -= 1;
+  return text.slice(start, end);
 }
 
 function rowTitle(status, selfMode) {
@@ -205,24 +215,91 @@ function rowTitle(status, selfMode) {
   }
 }
 
-function renderPreview(items, selfMode = false) {
-  const body = $("preview-table").tBodies[0];
-  // Rows are built off the document and put in at once, so a long list is laid out a single time.
-  const rows = document.createDocumentFragment();
-  for (const item of items) {
-    const status = item.status ? item.status.status : undefined;
-    const row = document.createElement("tr");
-    row.className = "row-" + status;
-    row.title = rowTitle(status, selfMode);
-    const original = document.createElement("td");
-    original.textContent = basename(item.source);
-    const renamed = document.createElement("td");
-    renamed.className = "col-new";
-    renamed.textContent = basename(selfMode ? item.source : item.target);
-    row.append(original, renamed);
-    rows.append(row);
+// The first rows of a redraw go into the table with the answer, so that the top of the table shows
+// in the next frame; the rest follow in one piece in the frame after. The web engine lays out the
+// whole table again for every change to it, so filling a long table in many small slices took
+// several times as long in all (bench/README.md).
+const FIRST_SLICE_ROWS = 200;
+
+// Every redraw takes the next number; the rest of an older redraw does not go in once a newer one
+// has started, so that the rows of two redraws never mix. The table is marked busy until a redraw's
+// last row is in.
+let tableDraw = 0;
+
+function setText(cell, text) {
+  const node = cell.firstChild;
+  if (node !== null && node.nodeType === Node.TEXT_NODE && node.nextSibling === null) {
+    if (node.data !== text) node.data = text;
+  } else {
+    cell.textContent = text;
   }
-  body.replaceChildren(rows);
+}
+
+// Rows already in the table are changed in place, and only where they differ: replacing the whole
+// body makes the web engine tear down and lay out every row again.
+function drawRow(row, item, selfMode) {
+  const status = item.status ? item.status.status : undefined;
+  const className = "row-" + status;
+  if (row.className !== className) row.className = className;
+  const title = rowTitle(status, selfMode);
+  if (row.title !== title) row.title = title;
+  const original = basename(item.source);
+  setText(row.firstElementChild, original);
+  setText(row.lastElementChild, selfMode ? original : basename(item.target));
+}
+
+function newRow() {
+  const row = document.createElement("tr");
+  const renamed = document.createElement("td");
+  renamed.className = "col-new";
+  row.append(document.createElement("td"), renamed);
+  return row;
+}
+
+function renderPreview(items, selfMode = false) {
+  const draw = ++tableDraw;
+  const table = $("preview-table");
+  const body = table.tBodies[0];
+  table.setAttribute("aria-busy", "true");
+  let next = 0;
+  let row = body.firstElementChild;
+
+  const fill = (end) => {
+    const added = document.createDocumentFragment();
+    for (; next < end; next += 1) {
+      if (row !== null) {
+        drawRow(row, items[next], selfMode);
+        row = row.nextElementSibling;
+      } else {
+        const fresh = newRow();
+        drawRow(fresh, items[next], selfMode);
+        added.append(fresh);
+      }
+    }
+    body.append(added);
+  };
+  // The rows left over from a longer table, all at once.
+  const finish = () => {
+    if (row !== null) {
+      const leftover = document.createRange();
+      leftover.setStartBefore(row);
+      leftover.setEndAfter(body.lastChild);
+      leftover.deleteContents();
+    }
+    table.removeAttribute("aria-busy");
+  };
+
+  fill(Math.min(items.length, FIRST_SLICE_ROWS));
+  if (next === items.length) return finish();
+  // A frame's callbacks run before it is laid out: the rest waits for the callbacks of the frame
+  // after the one that shows the first rows.
+  requestAnimationFrame(() =>
+    requestAnimationFrame(() => {
+      if (draw !== tableDraw) return;
+      fill(items.length);
+      finish();
+    }),
+  );
 }
 
 function relist() {
@@ -230,7 +307,7 @@ function relist() {
 }
 
 function fileInfos() {
-  return files.map((entry) => entry.info);
+  return infos;
 }
 
 function renameCounts(log) {
@@ -264,6 +341,7 @@ async function listFolder() {
     };
     const entries = await invoke("list_dir", { opts });
     files = entries;
+    infos = entries.map((entry) => entry.info);
     renderPreview(
       entries.map((entry) => ({ source: entry.path, target: entry.path, status: { status: "skipped" } })),
       true,
@@ -302,7 +380,7 @@ async function applyPlan() {
 async function undoBatch() {
   try {
     const log = await invoke("undo", {});
-    await notify(`Deshacechos: ${log.moves.length}`);
+    await notify(`Deshechos: ${log.moves.length}`);
     relist();
   } catch (err) {
     await notify(err);

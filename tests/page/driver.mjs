@@ -2,7 +2,7 @@
 //   const tolvo = await openTolvo({ folder });   // folder: what the folder picker answers
 //   ... tolvo.driver is a selenium-webdriver WebDriver on tolvo://app/index.html ...
 //   await tolvo.close();
-// The binary is $TOLVO_AUTOMATION_BINARY, else build/app/tolvo-automation of this checkout.
+// The binary is `program`, else $TOLVO_AUTOMATION_BINARY, else build/app/tolvo-automation of this checkout.
 // Needs a display and a session bus (the ctest entries run under xvfb-run and dbus-run-session).
 import { spawn } from "node:child_process";
 import { createServer } from "node:net";
@@ -44,7 +44,7 @@ async function waitForDriver(port, child, ms = 10000) {
   throw new Error("WebKitWebDriver did not start");
 }
 
-export async function openTolvo({ folder, env = {} } = {}) {
+export async function openTolvo({ folder, env = {}, program = binary } = {}) {
   const port = await freePort();
   const childEnv = { ...process.env, ...env };
   if (folder === undefined) delete childEnv.TOLVO_TEST_FOLDER;
@@ -61,7 +61,7 @@ export async function openTolvo({ folder, env = {} } = {}) {
       .usingServer(`http://127.0.0.1:${port}`)
       .withCapabilities({
         browserName: "tolvo-automation",
-        "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+        "webkitgtk:browserOptions": { binary: program, args: ["--automation"] },
       })
       .build();
     await driver.get(PAGE_URL);

@@ -72,7 +72,7 @@ test("pairing subtitles: OK renames them, reports the counts, lists again; then 
 test("Deshacer reverses the subtitle batch", async () => {
   const drawn = await page.watchTable();
   await page.click("btn-undo");
-  assert.equal(await page.dialog(), "Deshacechos: 2");
+  assert.equal(await page.dialog(), "Deshechos: 2");
   await drawn();
   assert.deepEqual(namesIn(videos.dir), ["S01E01.mkv", "S01E02.mkv", "ep1.srt", "ep2.srt"]);
 });

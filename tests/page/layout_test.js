@@ -1,6 +1,6 @@
 // The look of the page in the real window: screenshots at load, after a preview with every status and
-// in a narrow window (kept in the build folder to be looked at), the wrapping header, and the two panes
-// that scroll on their own while the action buttons stay in view.
+// in a narrow window (kept in the build folder to be looked at), the wrapping header, a long name that
+// wraps inside its column, and the two panes that scroll on their own while the action buttons stay in view.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -68,6 +68,25 @@ test("a preview with every status", async () => {
   const statuses = (await page.rows()).map((r) => r.status);
   assert.deepEqual(statuses, ["row-skipped", "row-ready", "row-target_exists", "row-error"]);
   await screenshot("preview.png");
+});
+
+test("a long name without blanks wraps inside its column, whole, and the table stays in its pane", async () => {
+  const long = "x".repeat(200) + ".txt";
+  addFiles(folder.dir, [long]);
+  await page.list(folder.dir);
+  const shown = await tolvo.driver.executeScript(`
+    const pane = document.querySelector(".split .right"), table = document.getElementById("preview-table");
+    const row = Array.from(table.tBodies[0].rows).find((r) => r.cells[0].textContent === arguments[0]);
+    const oneLine = table.tBodies[0].rows[0].getBoundingClientRect().height;
+    return { table: table.getBoundingClientRect().width, pane: pane.clientWidth,
+             cells: Array.from(row.cells, (td) => ({ text: td.textContent, fits: td.scrollWidth <= td.clientWidth,
+                                                    wrapped: td.getBoundingClientRect().height > 3 * oneLine })) };`, long);
+  assert.ok(shown.table <= shown.pane, `table ${shown.table}px in a pane of ${shown.pane}px`);
+  for (const cell of shown.cells) {
+    assert.equal(cell.text, long);
+    assert.ok(cell.fits && cell.wrapped, JSON.stringify(cell));
+  }
+  fs.rmSync(path.join(folder.dir, long));
 });
 
 test("a narrow window wraps the header and keeps the path field at least 240px wide", async () => {

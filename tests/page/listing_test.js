@@ -77,6 +77,31 @@ test("each tab shows its own section only", async () => {
   assert.equal(helpRows.length, 13);
 });
 
+test("the help rows say what the tags do in this program", async () => {
+  const help = new Map(
+    await tolvo.driver.executeScript(
+      `return Array.from(document.querySelectorAll("#tab-masks .mask-table tr"), (tr) =>
+         [tr.cells[0].textContent, tr.cells[1].textContent]);`,
+    ),
+  );
+  const rows = [
+    ["<N>", "Autonumeración con los valores de la pestaña «Autonumeración» (inicio, incremento, relleno). Alias: <NUMBER>."],
+    [
+      "<COL:n[:sub]>",
+      "Datos del archivo: filename (con E incluye extensión), tamaño (sin param = bytes; K/M; ,/. como separador de " +
+        "miles), type, attributes, ext, path (n/-n subruta desde inicio/fin), fechas (mismos subparámetros que <D>). " +
+        "Ej.: <COL:1> = nombre sin extensión.",
+    ],
+    [
+      "<R[:Sn][:C…]>",
+      "Texto aleatorio: 8 caracteres a-zA-Z0-9 por defecto; Sn tamaño 1–128; C alfabeto propio. Alias: <RANDOM>. " +
+        "Es determinista (semilla fija). Ej.: <R:S4>.",
+    ],
+    ["<SHORTNAME[:Name][:Ext]>", "Nombre corto DOS 8.3 (simplificado)."],
+  ];
+  for (const [tag, text] of rows) assert.equal(help.get(tag), text, tag);
+});
+
 test("the folder button puts the picked folder in the path field and lists it", async () => {
   const drawn = await page.watchTable();
   await page.click("btn-browse");

@@ -80,7 +80,7 @@ test("Renombrar asks, renames the ready items, reports the counts and lists agai
 test("Deshacer reports the moves it reversed and lists again", async () => {
   const relisted = await page.watchTable();
   await page.click("btn-undo");
-  assert.equal(await page.dialog(), "Deshacechos: 1");
+  assert.equal(await page.dialog(), "Deshechos: 1");
   await relisted();
   assert.deepEqual(namesIn(folder.dir), START.slice().sort());
   assert.deepEqual(
@@ -105,7 +105,7 @@ test("a second Renombrar sends the previous plan again and counts what fails", a
   assert.deepEqual(namesIn(folder.dir), ["new1.txt", "new2.txt", "old2.txt", HUGE].sort());
   // That empty batch is now the one on record.
   await page.click("btn-undo");
-  assert.equal(await page.dialog(), "Deshacechos: 0");
+  assert.equal(await page.dialog(), "Deshechos: 0");
 });
 
 test("a preview with nothing listed sends an empty list and an empty plan", async () => {

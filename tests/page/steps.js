@@ -87,17 +87,26 @@ export class Page {
     return text;
   }
 
-  // Starts counting redraws of the table; the returned function waits until `n` of them happened.
+  // Starts counting redraws of the table; the returned function waits until `n` of them have ended
+  // (filled to their last row, or given way to a newer one) and none is still filling. The page
+  // marks the table aria-busy while a redraw fills it.
   async watchTable() {
     await this.driver.executeScript(`
-      const body = document.querySelector("#preview-table tbody");
+      const table = document.getElementById("preview-table");
       if (window.__tableWatch) window.__tableWatch.disconnect();
       window.__tableRedraws = 0;
-      window.__tableWatch = new MutationObserver(() => { window.__tableRedraws += 1; });
-      window.__tableWatch.observe(body, { childList: true });`);
+      window.__tableWatch = new MutationObserver((records) => {
+        for (const r of records) if (r.oldValue === "true") window.__tableRedraws += 1;
+      });
+      window.__tableWatch.observe(table, { attributes: true, attributeFilter: ["aria-busy"], attributeOldValue: true });`);
     return (n = 1) =>
       this.driver.wait(
-        async () => (await this.driver.executeScript("return window.__tableRedraws")) >= n,
+        async () =>
+          this.driver.executeScript(
+            `return window.__tableRedraws >= arguments[0] &&
+               !document.getElementById("preview-table").hasAttribute("aria-busy")`,
+            n,
+          ),
         WAIT,
         `the table was not redrawn ${n} time(s)`,
       );
