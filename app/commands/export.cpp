@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "commands/texts.hpp"
 #include "util/fd.hpp"
 #include "util/os_error.hpp"
 
@@ -33,7 +34,7 @@ Result<void> write_all(int fd, std::string_view text) {
       if (errno == EINTR) continue;
       return fail(os_error_text(errno));
     }
-    if (n == 0) return fail("failed to write whole buffer");
+    if (n == 0) return fail(std::string(texts::short_write));
     text.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
@@ -112,7 +113,7 @@ Result<void> write_device(int folder, const std::string& name, std::string_view 
 
 Result<std::uint64_t> export_lines(const std::string& path, const std::vector<std::string>& lines) {
   const std::string text = joined_lines(lines);
-  if (path.find('\0') != std::string::npos) return fail(nul_in_path_text);
+  if (path.find('\0') != std::string::npos) return fail(std::string(texts::nul_in_path));
 
   const std::size_t slash = path.rfind('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

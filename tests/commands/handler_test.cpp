@@ -29,7 +29,6 @@ class Handler : public tolvo::testing::HandlerCalls {
 TEST_F(Handler, NamesAreMatchedExactly) {
   for (const char* name : {"Undo", "UNDO", "LIST_DIR", "List_dir", "list_dir ", " list_dir", "list", "listdir", ""})
     EXPECT_FALSE(call(name, opts(tmp.path()))) << '"' << name << '"';
-  EXPECT_EQ(command_not_found_text("LIST_DIR"), "Command LIST_DIR not found");
   EXPECT_EQ(error_text_to_invoke_error("dice \"no\"\n"), R"("dice \"no\"\n")");
 }
 

@@ -4,17 +4,13 @@
 #include <string_view>
 
 #include "model/paths.hpp"
+#include "text/ascii.hpp"
 #include "util/texts.hpp"
 
 namespace tolvo {
 namespace {
 
-bool is_subtitle(const FileInfo& file) {
-  const std::string_view ext = file.ext;
-  if (ext.size() != 3) return false;
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return lower(ext[0]) == 's' && lower(ext[1]) == 'r' && lower(ext[2]) == 't';
-}
+bool is_subtitle(const FileInfo& file) { return text::equals_ignoring_ascii_case(file.ext, "srt"); }
 
 struct Entry {
   std::string path;
