@@ -47,7 +47,7 @@ Result<void> close_written(int fd) {
 }
 
 // A hidden name for the new file that nothing else picks; a clash is still possible, and retried.
-std::string new_file_name() {
+std::string temporary_name() {
   std::uint64_t bits = 0;
   if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
     static std::uint64_t counter = 0;
@@ -70,7 +70,7 @@ Result<void> replace_with_new_file(int folder, const std::string& name, std::str
   std::string temp;
   int fd = -1;
   for (int attempt = 1; fd < 0; ++attempt) {
-    temp = new_file_name();
+    temp = temporary_name();
     fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt == 100)) return fail(os_error_text(errno));
   }

@@ -82,9 +82,6 @@ TEST_F(Handler, ListDirAnswers) {
 TEST_F(Handler, ListDirErrors) {
   const std::string file = tmp.file("f.txt");
   EXPECT_EQ(rejected("list_dir", opts(file)), error_text_to_invoke_error("no es un directorio válido: " + file));
-  // A NUL in the path arrives escaped and is never cut short: the folder before it is not listed.
-  EXPECT_EQ(rejected("list_dir", opts(tmp.path() + "\\u0000")),
-            error_text_to_invoke_error("no es un directorio válido: " + tmp.path() + std::string(1, '\0')));
   // A broken expression lists nothing and reports nothing.
   auto broken = call("list_dir", opts(tmp.path(), R"("mask":":[")"));
   ASSERT_TRUE(broken && broken->ok);

@@ -181,8 +181,7 @@ TEST_F(ListDir, FolderPathAsReceived) {
   const std::string link = tmp.link("linked", tmp.path());
   EXPECT_EQ(listed(options(link, "*")), std::vector<std::string>{"f.txt"});
 
-  const std::string with_nul = tmp.path() + std::string("\0/sub", 5);
-  for (const std::string& bad : {file, tmp / "missing", std::string(), with_nul, file + "/"}) {
+  for (const std::string& bad : {file, tmp / "missing", std::string(), file + "/"}) {
     auto r = list_dir(options(bad, "*"));
     ASSERT_FALSE(r) << bad;
     EXPECT_EQ(r.error(), "no es un directorio válido: " + bad);

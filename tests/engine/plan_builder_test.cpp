@@ -58,6 +58,7 @@ TEST_F(BuildPlan, NoRuleAtAll) {
 
 TEST_F(BuildPlan, StatusesAgainstEachOtherAndTheDisk) {
   dir.file("taken.txt");
+  dir.file("taken");  // what a path cut at its NUL byte would name
   dir.link("dangling.txt", "nowhere");
   dir.link("link-to-file.txt", "taken.txt");
   dir.folder("other");

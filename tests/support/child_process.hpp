@@ -53,9 +53,15 @@ class Child {
       if (limits.as_nobody && ::geteuid() == 0 &&
           (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
         ::_exit(2);
-      const std::string report = body();
-      const bool sent = ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-      ::_exit(sent ? 0 : 3);
+      // Nothing may leave the body but its report: an exception let through would go on running the
+      // test program in the child.
+      try {
+        const std::string report = body();
+        const bool sent = ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        ::_exit(sent ? 0 : 3);
+      } catch (...) {
+        ::_exit(threw);
+      }
     }
     ::close(fds[1]);
     from_child_ = fds[0];
@@ -87,11 +93,14 @@ class Child {
     if (WIFSIGNALED(status))
       return "child ended by signal " + std::to_string(WTERMSIG(status)) +
              (WTERMSIG(status) == SIGALRM ? " (out of time)" : "");
+    if (WIFEXITED(status) && WEXITSTATUS(status) == threw) return "child ended by an exception";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed: " + std::to_string(status);
     return report;
   }
 
  private:
+  static constexpr int threw = 5;  // the child's exit status when its body threw
+
   pid_t pid_ = -1;
   int from_child_ = -1;
   std::string failure_;
