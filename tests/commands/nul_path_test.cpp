@@ -6,9 +6,6 @@
 
 #include <boost/json/parse.hpp>
 
-#include <dirent.h>
-
-#include <map>
 #include <optional>
 #include <string>
 
@@ -25,19 +22,6 @@ namespace bj = boost::json;
 class NulInPath : public tolvo::testing::HandlerCalls {
  protected:
   TempFolder dir;
-
-  // Every entry of the folder with its contents (a folder as "<folder>").
-  std::map<std::string, std::string> entries() const {
-    std::map<std::string, std::string> out;
-    DIR* d = ::opendir(dir.path().c_str());
-    if (!d) return out;
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") out[name] = TempFolder::contents(dir / name).value_or("<folder>");
-    }
-    ::closedir(d);
-    return out;
-  }
 };
 
 TEST_F(NulInPath, IsNeverCutShort) {
@@ -89,14 +73,14 @@ TEST_F(NulInPath, IsNeverCutShort) {
       {"the file to export to", "export_txt", R"({"path":")" + d + "/a" + nul + R"(b","lines":["x"]})", {}, false,
        R"(")" + refused + R"(")"},
   };
-  const auto before = entries();
+  const auto before = dir.entries();
   for (const Row& row : rows) {
     state.last_batch = row.last_batch;
     auto answer = call(row.command, row.args);
     ASSERT_TRUE(answer.has_value()) << row.what;
     EXPECT_EQ(answer->ok, row.ok) << row.what << ": " << answer->json;
     EXPECT_EQ(bj::parse(answer->json), bj::parse(row.answer)) << row.what << ": " << answer->json;
-    EXPECT_EQ(entries(), before) << row.what;
+    EXPECT_EQ(dir.entries(), before) << row.what;
   }
 }
 
