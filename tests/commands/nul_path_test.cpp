@@ -19,10 +19,7 @@ using namespace tolvo;
 using tolvo::testing::TempFolder;
 namespace bj = boost::json;
 
-class NulInPath : public tolvo::testing::HandlerCalls {
- protected:
-  TempFolder dir;
-};
+using NulInPath = tolvo::testing::HandlerCalls;
 
 TEST_F(NulInPath, IsNeverCutShort) {
   // What the part before each NUL names: the file a, the file s.srt, the folder v.
