@@ -133,6 +133,25 @@ def preview_peak_rss(exe, folder, count):
     return peak, len(args) / 2**20
 
 
+def preview_alone(exes, root, folder, runs):
+    """The preview line written to a file once, then answered by a runner of its own for each build in
+    turn: the command's own time, without the writing of the line through a pipe."""
+    lister = Runner(exes[-1])
+    _, entries = lister.call("list_dir", list_args(folder))
+    lister.close()
+    line_file = os.path.join(root, "preview-line")
+    with open(line_file, "w") as out:
+        out.write('{"cmd":"preview","args":%s}\n' % preview_args(RULES, entries))
+    times = {e: [] for e in exes}
+    for _ in range(runs):
+        for build in exes:
+            with open(line_file, "rb") as line:
+                start = time.perf_counter()
+                subprocess.run([build], stdin=line, stdout=subprocess.DEVNULL, check=True)
+                times[build].append(time.perf_counter() - start)
+    return times
+
+
 def run_floor(floor, pairs_file, folder, count):
     out = subprocess.run([floor, pairs_file], check=True, capture_output=True, text=True).stdout
     times = dict(line.split() for line in out.splitlines())
@@ -245,6 +264,12 @@ def main():
             label = {"tolvo": "tolvo (JSON in and out)", "floor": "floor (rename calls)",
                      "perl": "perl file-rename"}[who]
             print(f"  {label:22}  {a:8.3f}  {u:8.3f}  {both:8.3f}  {both / floor_total:6.2f}x")
+        if len(exes) > 1:
+            alone = preview_alone(exes, root, folder, 2 * args.runs + 1)
+            print(f"  the preview in a process of its own, the line read from a file, {2 * args.runs + 1} runs taking turns:")
+            for build in exes:
+                values = alone[build]
+                print(f"    {statistics.median(values):8.3f} s ({min(values):.3f}-{max(values):.3f})  {build}")
         peak, mib_in = preview_peak_rss(exe, folder, args.files)
         print(f"  peak resident size of a preview-only process: {peak:.0f} MiB (its argument line: {mib_in:.0f} MiB)")
 
