@@ -5,6 +5,10 @@ preview beside a plain `cat` of the same files.
 
     python3 bench/batch_bench.py [--cmd build/tools/tolvo-cmd] [--files 100000] [--runs 5] [--crc-mib 1024]
 
+Given --cmd more than once (the build before a change, then the build after), the builds take turns run
+by run, so that the load of the machine weighs on each alike, and each build's figures are printed with
+their range.
+
 Every command goes through tolvo-cmd as a JSON line, answered by a JSON line: list_dir, then preview
 with the listed facts, then apply with the plan it returned, then undo. Times are wall-clock from the
 moment the line is written until its answer has been read. Medians are printed.
@@ -129,6 +133,25 @@ def preview_peak_rss(exe, folder, count):
     return peak, len(args) / 2**20
 
 
+def preview_alone(exes, root, folder, runs):
+    """The preview line written to a file once, then answered by a runner of its own for each build in
+    turn: the command's own time, without the writing of the line through a pipe."""
+    lister = Runner(exes[-1])
+    _, entries = lister.call("list_dir", list_args(folder))
+    lister.close()
+    line_file = os.path.join(root, "preview-line")
+    with open(line_file, "w") as out:
+        out.write('{"cmd":"preview","args":%s}\n' % preview_args(RULES, entries))
+    times = {e: [] for e in exes}
+    for _ in range(runs):
+        for build in exes:
+            with open(line_file, "rb") as line:
+                start = time.perf_counter()
+                subprocess.run([build], stdin=line, stdout=subprocess.DEVNULL, check=True)
+                times[build].append(time.perf_counter() - start)
+    return times
+
+
 def run_floor(floor, pairs_file, folder, count):
     out = subprocess.run([floor, pairs_file], check=True, capture_output=True, text=True).stdout
     times = dict(line.split() for line in out.splitlines())
@@ -183,13 +206,14 @@ def crc_bench(exe, root, total_mib, runs):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--cmd", default=os.path.join(HERE, "..", "build", "tools", "tolvo-cmd"))
+    parser.add_argument("--cmd", action="append", help="a tolvo-cmd to time (repeatable)")
     parser.add_argument("--files", type=int, default=100000)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--crc-mib", type=int, default=1024)
     parser.add_argument("--dir", default=None, help="where to make the files (default: a temporary folder)")
     args = parser.parse_args()
-    exe = os.path.abspath(args.cmd)
+    exes = [os.path.abspath(c) for c in (args.cmd or [os.path.join(HERE, "..", "build", "tools", "tolvo-cmd")])]
+    exe = exes[-1]
     if not shutil.which("file-rename"):
         sys.exit("file-rename not found (Debian package rename)")
 
@@ -201,8 +225,11 @@ def main():
         make_files(folder, args.files)
 
         samples = {"tolvo": [], "floor": [], "perl": []}
+        by_build = {e: [] for e in exes}
         for run in range(args.runs):
-            times, plan = run_tolvo(exe, folder, args.files)
+            for build in exes:
+                times, plan = run_tolvo(build, folder, args.files)
+                by_build[build].append(times)
             samples["tolvo"].append(times)
             if run == 0:
                 pairs_file = os.path.join(root, "pairs")
@@ -217,7 +244,14 @@ def main():
         def median(who, what):
             return statistics.median(s[what] for s in samples[who])
 
-        print(f"{args.files} files in one folder, {args.runs} runs, medians:")
+        if len(exes) > 1:
+            print(f"{args.files} files in one folder, {args.runs} runs taking turns, medians (range):")
+            for build in exes:
+                print(f"  {build}")
+                for what in ("list_dir", "preview", "apply", "undo"):
+                    values = [t[what] for t in by_build[build]]
+                    print(f"    {what:10} {statistics.median(values):8.3f} s ({min(values):.3f}-{max(values):.3f})")
+        print(f"{args.files} files in one folder, {args.runs} runs, medians{' (last build)' if len(exes) > 1 else ''}:")
         print(f"  tolvo list_dir          {median('tolvo', 'list_dir'):8.3f} s")
         print(f"  tolvo preview           {median('tolvo', 'preview'):8.3f} s")
         rows = []
@@ -230,6 +264,12 @@ def main():
             label = {"tolvo": "tolvo (JSON in and out)", "floor": "floor (rename calls)",
                      "perl": "perl file-rename"}[who]
             print(f"  {label:22}  {a:8.3f}  {u:8.3f}  {both:8.3f}  {both / floor_total:6.2f}x")
+        if len(exes) > 1:
+            alone = preview_alone(exes, root, folder, 2 * args.runs + 1)
+            print(f"  the preview in a process of its own, the line read from a file, {2 * args.runs + 1} runs taking turns:")
+            for build in exes:
+                values = alone[build]
+                print(f"    {statistics.median(values):8.3f} s ({min(values):.3f}-{max(values):.3f})  {build}")
         peak, mib_in = preview_peak_rss(exe, folder, args.files)
         print(f"  peak resident size of a preview-only process: {peak:.0f} MiB (its argument line: {mib_in:.0f} MiB)")
 

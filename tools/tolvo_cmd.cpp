@@ -12,7 +12,9 @@
 #include <string_view>
 
 #include "commands/dispatch.hpp"
+#include "commands/texts.hpp"
 #include "json/arena.hpp"
+#include "shell/declined_text.hpp"
 #include "util/texts.hpp"
 
 namespace {
@@ -27,7 +29,7 @@ void run_call(const bj::value* call, tolvo::AppState& state) {
   const bj::object* object = call ? call->if_object() : nullptr;
   const bj::value* name = object ? object->if_contains("cmd") : nullptr;
   if (!name || !name->is_string()) {
-    std::cout << "{\"err\":" << tolvo::error_text_to_invoke_error("expected {\"cmd\": NAME, \"args\": OBJECT}")
+    std::cout << "{\"err\":" << tolvo::error_text_to_invoke_error(tolvo::texts::expected_call)
               << "}\n";
     return;
   }
@@ -36,7 +38,7 @@ void run_call(const bj::value* call, tolvo::AppState& state) {
   const std::string command(name->get_string());
   auto answer = tolvo::dispatch_command(command, args ? *args : no_args, state);
   if (!answer)
-    std::cout << "{\"err\":" << tolvo::error_text_to_invoke_error(tolvo::command_not_found_text(command)) << "}\n";
+    std::cout << "{\"err\":" << tolvo::error_text_to_invoke_error(tolvo::shell::declined_text(command)) << "}\n";
   else if (answer->ok)
     std::cout << "{\"ok\":" << answer->json << "}\n";
   else

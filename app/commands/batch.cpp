@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ranges>
 
+#include "commands/texts.hpp"
 #include "util/os_error.hpp"
 
 namespace tolvo {
@@ -38,7 +39,7 @@ int rename_no_replace(const std::string& from, const std::string& to) {
 
 void rename_entry(const std::string& from, const std::string& to, RenameLog& log) {
   if (holds_nul(from) || holds_nul(to)) {
-    log.failures.emplace_back(from, nul_in_path_text);
+    log.failures.emplace_back(from, texts::nul_in_path);
     return;
   }
   // Everything the record of a done rename needs is allocated before the rename.
@@ -53,7 +54,7 @@ void rename_entry(const std::string& from, const std::string& to, RenameLog& log
   // free destination at that instant, and one refused for another reason while something is at the
   // destination reports the destination, as a test made first would have.
   if (err == EEXIST || entry_at(to))
-    log.failures.emplace_back(to, target_exists_text);
+    log.failures.emplace_back(to, texts::target_exists);
   else
     log.failures.emplace_back(from, os_error_text(err));
 }
@@ -75,7 +76,7 @@ RenameLog apply_plan(const Plan& plan, AppState& state) {
 
 Result<RenameLog> undo_last_batch(AppState& state) {
   const std::lock_guard guard(state.lock);
-  if (!state.last_batch) return fail(std::string(nothing_to_undo_text));
+  if (!state.last_batch) return fail(std::string(texts::nothing_to_undo));
   RenameLog log;
   log.moves.reserve(state.last_batch->moves.size());
   log.failures.reserve(state.last_batch->moves.size());

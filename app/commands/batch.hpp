@@ -11,9 +11,6 @@
 
 namespace tolvo {
 
-inline constexpr std::string_view target_exists_text = "el destino ya existe";
-inline constexpr std::string_view nothing_to_undo_text = "no hay renombrados que deshacer";
-
 // Renames `from` to `to` unless something exists at `to`, recording a move or a failure in `log`.
 // Once the rename is done, recording it allocates nothing, so a done rename is never left out of the
 // log.

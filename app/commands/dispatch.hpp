@@ -18,14 +18,11 @@ struct Answer {
 };
 
 // Runs the command `name` with the arguments object `args`. None when the name is not one of the
-// seven commands (declined): the caller answers "Command NAME not found" itself. A call that runs
-// out of memory is rejected with texts::out_of_memory.
+// seven commands (declined): the caller answers with its own refusal, as the shell does. A call that
+// runs out of memory is rejected with texts::out_of_memory.
 std::optional<Answer> dispatch_command(std::string_view name, const boost::json::value& args, AppState& state);
 
 // The rejection value for an error text: the text as a JSON string.
 std::string error_text_to_invoke_error(std::string_view text);
-
-// The caller's text for a declined name.
-std::string command_not_found_text(std::string_view name);
 
 }  // namespace tolvo

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "commands/texts.hpp"
 #include "util/fd.hpp"
 #include "util/os_error.hpp"
 
@@ -33,7 +34,7 @@ Result<void> write_all(int fd, std::string_view text) {
       if (errno == EINTR) continue;
       return fail(os_error_text(errno));
     }
-    if (n == 0) return fail("failed to write whole buffer");
+    if (n == 0) return fail(std::string(texts::short_write));
     text.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
@@ -46,7 +47,7 @@ Result<void> close_written(int fd) {
 }
 
 // A hidden name for the new file that nothing else picks; a clash is still possible, and retried.
-std::string new_file_name() {
+std::string temporary_name() {
   std::uint64_t bits = 0;
   if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
     static std::uint64_t counter = 0;
@@ -69,7 +70,7 @@ Result<void> replace_with_new_file(int folder, const std::string& name, std::str
   std::string temp;
   int fd = -1;
   for (int attempt = 1; fd < 0; ++attempt) {
-    temp = new_file_name();
+    temp = temporary_name();
     fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt == 100)) return fail(os_error_text(errno));
   }
@@ -112,7 +113,7 @@ Result<void> write_device(int folder, const std::string& name, std::string_view 
 
 Result<std::uint64_t> export_lines(const std::string& path, const std::vector<std::string>& lines) {
   const std::string text = joined_lines(lines);
-  if (path.find('\0') != std::string::npos) return fail(nul_in_path_text);
+  if (path.find('\0') != std::string::npos) return fail(std::string(texts::nul_in_path));
 
   const std::size_t slash = path.rfind('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -9,15 +9,17 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <numeric>
 #include <unordered_set>
 
+#include "commands/texts.hpp"
 #include "fs/file_facts.hpp"
-#include "model/paths.hpp"
 #include "fs/regex.hpp"
 #include "json/read.hpp"
+#include "model/paths.hpp"
+#include "text/ascii.hpp"
 #include "text/case.hpp"
 #include "text/utf8.hpp"
+#include "util/fd.hpp"
 #include "util/os_error.hpp"
 
 namespace tolvo {
@@ -55,7 +57,7 @@ class Mask {
         name_chars_ = text::to_u32(text::to_lower(name));
         return;
       }
-      name_chars_.push_back(static_cast<char32_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+      name_chars_.push_back(static_cast<char32_t>(text::ascii_lower(c)));
     }
   }
 
@@ -80,6 +82,7 @@ struct FolderIdHash {
 struct DirClose {
   void operator()(DIR* d) const { closedir(d); }
 };
+using Folder = std::unique_ptr<DIR, DirClose>;
 
 // One listing's walk down the tree.
 //
@@ -100,20 +103,20 @@ class Walk {
 
   // Marks the folder open as `fd` as walked; false when this listing has walked it already. A folder
   // whose identity cannot be read is walked.
-  bool first_visit(int fd) {
+  bool first_visit(const Fd& fd) {
     struct stat st;
-    if (fstat(fd, &st) != 0) return true;
+    if (fstat(fd.get(), &st) != 0) return true;
     return walked_.insert({st.st_dev, st.st_ino}).second;
   }
 
-  // Lists the folder open as `fd` (taken over) whose path is `path`, at `depth`.
-  Result<void> walk_folder(int fd, const std::string& path, int depth) {
-    std::unique_ptr<DIR, DirClose> folder(fdopendir(fd));
-    if (!folder) {
-      const int err = errno;
-      close(fd);
-      return fail(os_error_text(err));
-    }
+  // Lists the folder open as `opened` whose path is `path`, at `depth`.
+  Result<void> walk_folder(Fd opened, const std::string& path, int depth) {
+    // From here on the folder's handle owns the descriptor and closes it; a folder that could not be
+    // made of it leaves it with `opened`, which closes it.
+    const int fd = opened.get();
+    Folder folder(fdopendir(fd));
+    if (!folder) return fail(os_error_text(errno));
+    opened.release();
     std::vector<std::string> names;
     for (;;) {
       errno = 0;
@@ -169,13 +172,11 @@ class Walk {
     }
     bool walked = false;
     if (options_.recursive && depth < max_depth) {
-      const int child_fd = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (child_fd < 0) return fail(os_error_text(errno));
-      if (first_visit(child_fd)) {
-        TRY(walk_folder(child_fd, entry_path, depth + 1));
+      Fd child(openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (child.get() < 0) return fail(os_error_text(errno));
+      if (first_visit(child)) {
+        TRY(walk_folder(std::move(child), entry_path, depth + 1));
         walked = true;
-      } else {
-        close(child_fd);
       }
     }
     if (slot != none) {
@@ -208,7 +209,7 @@ Result<ListOptions> list_options_from_json(const boost::json::value& v) {
 
 Result<std::vector<ListEntry>> list_dir(const ListOptions& options) {
   const std::string& path = options.path;
-  auto invalid = [&] { return fail("no es un directorio válido: " + path); };
+  auto invalid = [&] { return fail(texts::not_a_folder(path)); };
   // A path holding a NUL names nothing that can exist; the system must never see its prefix.
   if (path.find('\0') != std::string::npos) return invalid();
   struct stat st;
@@ -218,12 +219,12 @@ Result<std::vector<ListEntry>> list_dir(const ListOptions& options) {
   const bool regex_mode = !effective.empty() && effective[0] == ':';
   Mask mask(effective, regex_mode);
 
-  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return fail(os_error_text(errno));
+  Fd listed(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (listed.get() < 0) return fail(os_error_text(errno));
   std::vector<ListEntry> entries;
   Walk walk(options, mask, entries);
-  walk.first_visit(fd);
-  TRY(walk.walk_folder(fd, path, 0));
+  walk.first_visit(listed);
+  TRY(walk.walk_folder(std::move(listed), path, 0));
   return entries;
 }
 
@@ -248,19 +249,6 @@ bool match_wildcard(std::u32string_view mask, std::u32string_view name) {
   }
   while (m < mask.size() && mask[m] == U'*') ++m;
   return m == mask.size();
-}
-
-void sort_entries_by_path(std::vector<ListEntry>& entries) {
-  // Moving places instead of whole entries keeps the sort cheap.
-  std::vector<std::size_t> order(entries.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
-    return compare_paths(entries[a].path, entries[b].path) < 0;
-  });
-  std::vector<ListEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const std::size_t i : order) sorted.push_back(std::move(entries[i]));
-  entries = std::move(sorted);
 }
 
 }  // namespace tolvo

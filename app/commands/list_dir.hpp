@@ -33,7 +33,4 @@ Result<std::vector<ListEntry>> list_dir(const ListOptions& options);
 // Whether the lower-cased name matches the lower-cased wildcard mask ("?" one character, "*" any run).
 bool match_wildcard(std::u32string_view mask, std::u32string_view name);
 
-// Stable, by path component by component.
-void sort_entries_by_path(std::vector<ListEntry>& entries);
-
 }  // namespace tolvo

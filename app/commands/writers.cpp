@@ -44,4 +44,6 @@ void write_srt_plan(json::Writer& w, const SrtPlan& plan) {
   w.key("non_srt_count").u64(plan.non_srt_count).key("srt_count").u64(plan.srt_count).end_object();
 }
 
+void write_count(json::Writer& w, std::uint64_t count) { w.u64(count); }
+
 }  // namespace tolvo

@@ -58,13 +58,6 @@ void Responder::resolve(std::string json) { answer(true, std::move(json)); }
 void Responder::reject_value(std::string json_value) { answer(false, std::move(json_value)); }
 void Responder::reject(std::string_view text) { answer(false, bj::serialize(bj::string(text))); }
 
-std::string declined_text(std::string_view name) {
-  std::string text = "Command ";
-  text += name;
-  text += " not found";
-  return text;
-}
-
 namespace {
 
 std::string_view kind_of(const bj::value& v) {

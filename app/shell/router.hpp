@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shell/context.hpp"
+#include "shell/declined_text.hpp"
 
 namespace tolvo::shell {
 
@@ -82,9 +83,6 @@ struct ShellCall {
 using ShellOp = std::function<void(ShellCall&)>;
 
 inline constexpr std::string_view shell_call_prefix = "shell:";
-
-// The shell's answer for a name the handler declined.
-std::string declined_text(std::string_view name);
 
 class Router {
  public:

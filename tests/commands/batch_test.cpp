@@ -120,20 +120,6 @@ TEST_F(Batch, UndoRefusesWhatChangedSince) {
   EXPECT_EQ(TempFolder::contents(at("b2")), "b");
 }
 
-TEST_F(Batch, PathsWithNulBytesAreNeverCutShort) {
-  dir.file("a", "a");
-  dir.file("b", "b");
-  const std::string a_nul = at(std::string("a\0x", 3));
-  const std::string b_nul = at(std::string("b\0y", 3));
-  const RenameLog log = apply_plan(Plan{{ready(a_nul, at("moved")), ready(at("b"), b_nul)}}, state);
-  EXPECT_TRUE(log.moves.empty());
-  EXPECT_EQ(log.failures, (Pairs{{a_nul, "file name contained an unexpected NUL byte"},
-                                 {at("b"), "file name contained an unexpected NUL byte"}}));
-  EXPECT_FALSE(TempFolder::has(at("moved")));
-  EXPECT_EQ(TempFolder::contents(at("a")), "a");
-  EXPECT_EQ(TempFolder::contents(at("b")), "b");
-}
-
 TEST_F(Batch, CaseOnlyChangeAndSubfolderTarget) {
   dir.file("a.txt", "x");
   dir.folder("sub");

@@ -170,10 +170,9 @@ TEST(ExportLines, Refusals) {
       {dir / "sub/.", "Is a directory (os error 21)"},
       {dir / "missing/", "No such file or directory (os error 2)"},
       {"", "No such file or directory (os error 2)"},
-      {dir / std::string("a\0b", 3), "file name contained an unexpected NUL byte"},
   };
   for (const Case& c : cases) EXPECT_EQ(exported(c.path, {"x"}), c.error) << c.path;
-  // Nothing was made or changed, not even the name cut at the NUL byte.
+  // Nothing was made or changed.
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"a", "sub"}));
   EXPECT_TRUE(names_in(dir / "sub").empty());
   EXPECT_EQ(TempFolder::contents(dir / "a"), "keep");

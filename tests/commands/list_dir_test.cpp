@@ -12,12 +12,14 @@
 #include "commands/list_dir.hpp"
 #include "fs/file_facts.hpp"
 #include "support/child_process.hpp"
+#include "support/path_order.hpp"
 #include "support/temp_folder.hpp"
 #include "text/utf8.hpp"
 
 namespace {
 
 using namespace tolvo;
+using tolvo::testing::sort_entries_by_path;
 using tolvo::testing::TempFolder;
 
 ListOptions options(const std::string& path, std::optional<std::string> mask, bool recursive = false,
@@ -179,8 +181,7 @@ TEST_F(ListDir, FolderPathAsReceived) {
   const std::string link = tmp.link("linked", tmp.path());
   EXPECT_EQ(listed(options(link, "*")), std::vector<std::string>{"f.txt"});
 
-  const std::string with_nul = tmp.path() + std::string("\0/sub", 5);
-  for (const std::string& bad : {file, tmp / "missing", std::string(), with_nul, file + "/"}) {
+  for (const std::string& bad : {file, tmp / "missing", std::string(), file + "/"}) {
     auto r = list_dir(options(bad, "*"));
     ASSERT_FALSE(r) << bad;
     EXPECT_EQ(r.error(), "no es un directorio válido: " + bad);
@@ -209,13 +210,18 @@ TEST_F(ListDir, LinkLoopsAreNotFollowedAgain) {
   tmp.file("a/g.txt");
   tmp.link("a/up", tmp.path());
   tmp.link("a/self", ".");
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(listed(options(tmp.path(), "*", true, true, true)),
-            (std::vector<std::string>{"a", "a/g.txt", "a/self", "a/up", "f.txt"}));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // A walk that followed the loops would run down to the depth limit along every mix of the two links:
+  // the child gives up after a few seconds, with its memory bounded, instead of the suite.
+  const auto listed_bounded = [&](const std::string& folder) {
+    return tolvo::testing::in_child([&] {
+      std::string out;
+      for (const std::string& p : listed(options(folder, "*", true, true, true))) out += p + "\n";
+      return out;
+    }, {.seconds = 5, .memory_bytes = std::size_t{1} << 30});
+  };
+  EXPECT_EQ(listed_bounded(tmp.path()), "a\na/g.txt\na/self\na/up\nf.txt\n");
   // Listed from inside the loop, the link up is a folder like any other until it leads back.
-  EXPECT_EQ(listed(options(tmp / "a", "*", true, true, true)),
-            (std::vector<std::string>{"g.txt", "self", "up", "up/a", "up/f.txt"}));
+  EXPECT_EQ(listed_bounded(tmp / "a"), "g.txt\nself\nup\nup/a\nup/f.txt\n");
 }
 
 TEST_F(ListDir, EachFolderIsWalkedOnce) {

@@ -7,8 +7,6 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
-#include <dirent.h>
-
 #include <functional>
 #include <map>
 #include <ranges>
@@ -26,19 +24,6 @@ namespace bj = boost::json;
 
 const std::string memory_refusal = "\"memoria insuficiente para esta orden\"";
 constexpr long most_allocations = 100000;
-
-// Every entry of the folder with its contents.
-std::map<std::string, std::string> entries_of(const TempFolder& dir) {
-  std::map<std::string, std::string> out;
-  DIR* d = ::opendir(dir.path().c_str());
-  if (!d) return out;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") out[name] = TempFolder::contents(dir / name).value_or("<unreadable>");
-  }
-  ::closedir(d);
-  return out;
-}
 
 // Prepares a real folder and the call's arguments.
 using Prepare = std::function<std::string(const TempFolder&, AppState&)>;
@@ -130,7 +115,7 @@ std::vector<Batch> batches() {
 // How many renames of the batch are done, after checking that each file is at its old or its new
 // name with its contents, that the kept files are untouched and that nothing else is there.
 std::size_t renames_done(const TempFolder& dir, const Batch& batch) {
-  auto entries = entries_of(dir);
+  auto entries = dir.entries();
   std::vector<bool> done;
   for (const auto& [from, to] : batch.renames) {
     const bool at_old = entries.contains(from), at_new = entries.contains(to);

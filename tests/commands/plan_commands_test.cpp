@@ -17,8 +17,6 @@ namespace bj = boost::json;
 
 class PlanCommands : public tolvo::testing::HandlerCalls {
  protected:
-  TempFolder dir;
-
   std::string quoted(std::string_view text) const { return error_text_to_invoke_error(text); }
   // The `files` argument of the listed folder.
   std::string listed_files(bool include_dirs = false) {

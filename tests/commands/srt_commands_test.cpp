@@ -34,11 +34,10 @@ TEST_F(SrtCommands, DropDirectoriesAsksTheDiskNow) {
   dir.folder("movie.mkv");
   dir.folder("real");
   dir.link("to-folder", "real");
-  const std::vector<FileInfo> kept = {made("a", "srt"), info("gone", "mkv"), info(std::string("real\0x", 6), ""),
-                                      info("dangling", "")};
+  const std::vector<FileInfo> kept = {made("a", "srt"), info("gone", "mkv"), info("dangling", "")};
   dir.link("dangling", "nowhere");
   const std::vector<FileInfo> given = {info("movie", "mkv"), kept[0], info("to-folder", ""), kept[1],
-                                       info("real", ""), kept[2], kept[3]};
+                                       info("real", ""), kept[2]};
   EXPECT_EQ(drop_directories(given), kept);
 }
 

@@ -6,7 +6,6 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "fs/file_facts.hpp"
+#include "support/child_process.hpp"
 #include "support/temp_folder.hpp"
 
 namespace {
@@ -166,11 +166,7 @@ TEST(FileInfoFromPath, WithoutStatxFallsBackToLstat) {
   TempFolder tmp;
   const std::string path = tmp.file("f.txt", "abc");
   set_times(path, 86'400, 0);
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const std::string report = tolvo::testing::in_child([&] {
     // A kernel without statx: every statx call fails with ENOSYS.
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
@@ -180,21 +176,13 @@ TEST(FileInfoFromPath, WithoutStatxFallsBackToLstat) {
     };
     sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-      _exit(2);
+      return std::string("no seccomp filter");
     const FileInfo info = file_info_from_path(path);
-    const std::string report = std::to_string(info.size) + (info.created ? " created" : " -") +
-                               (info.modified == date(1970, 1, 2, 0, 0, 0, 0, 5) ? " modified" : " -") +
-                               (info.accessed ? " accessed" : " -");
-    _exit(write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 3);
-  }
-  close(fds[1]);
-  char buffer[128];
-  const ssize_t n = read(fds[0], buffer, sizeof buffer);
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "3 - modified accessed");
+    return std::to_string(info.size) + (info.created ? " created" : " -") +
+           (info.modified == date(1970, 1, 2, 0, 0, 0, 0, 5) ? " modified" : " -") +
+           (info.accessed ? " accessed" : " -");
+  });
+  EXPECT_EQ(report, "3 - modified accessed");
 }
 
 TEST(FileTimeDateParts, Table) {

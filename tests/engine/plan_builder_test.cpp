@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "plans/plan_builder.hpp"
+#include "support/plans.hpp"
 #include "support/temp_folder.hpp"
 
 namespace tolvo {
@@ -17,6 +17,7 @@ void PrintTo(const PlanItem& item, std::ostream* os) {
 namespace {
 
 using namespace tolvo;
+using tolvo::testing::build_plan;
 using tolvo::testing::TempFolder;
 
 RenameConfig name_rules(std::vector<Rule> rules) {
@@ -25,7 +26,7 @@ RenameConfig name_rules(std::vector<Rule> rules) {
   return config;
 }
 
-class PlanBuilder : public ::testing::Test {
+class BuildPlan : public ::testing::Test {
  protected:
   TempFolder dir;
 
@@ -44,19 +45,20 @@ class PlanBuilder : public ::testing::Test {
   }
 };
 
-TEST_F(PlanBuilder, EmptyListGivesEmptyPlan) {
+TEST_F(BuildPlan, EmptyListGivesEmptyPlan) {
   EXPECT_TRUE(build_plan({}, RenameConfig{}).items.empty());
   EXPECT_TRUE(build_plan({}, name_rules({Case{CaseMode::Upper}})).items.empty());
 }
 
-TEST_F(PlanBuilder, NoRuleAtAll) {
+TEST_F(BuildPlan, NoRuleAtAll) {
   const Plan plan = build_plan({made("a", "txt"), made("b", "")}, RenameConfig{});
   const Error no_rules{"no hay reglas activas"};
   EXPECT_EQ(plan.items, (std::vector<PlanItem>{{at("a.txt"), dir.path(), no_rules}, {at("b"), dir.path(), no_rules}}));
 }
 
-TEST_F(PlanBuilder, StatusesAgainstEachOtherAndTheDisk) {
+TEST_F(BuildPlan, StatusesAgainstEachOtherAndTheDisk) {
   dir.file("taken.txt");
+  dir.file("taken");  // what a path cut at its NUL byte would name
   dir.link("dangling.txt", "nowhere");
   dir.link("link-to-file.txt", "taken.txt");
   dir.folder("other");
@@ -152,7 +154,7 @@ TEST_F(PlanBuilder, StatusesAgainstEachOtherAndTheDisk) {
   for (const Row& c : rows) EXPECT_EQ(build_plan(c.files, c.config).items, c.items) << c.what;
 }
 
-TEST_F(PlanBuilder, CountersAndErrors) {
+TEST_F(BuildPlan, CountersAndErrors) {
   RenameConfig config = name_rules({InsertAfter{"<EN>"}, InsertAfter{"-<N>-<T>"}});
   config.options.autonumber.by_path = true;
   config.options.text_lines = {"i0", "i1", "i2", "i3", "i4"};
@@ -167,14 +169,14 @@ TEST_F(PlanBuilder, CountersAndErrors) {
   EXPECT_EQ(plan.items[3].target, at("a/b/z33-3-i3"));
 }
 
-TEST_F(PlanBuilder, AFailingExtensionDropsTheNewName) {
+TEST_F(BuildPlan, AFailingExtensionDropsTheNewName) {
   RenameConfig config = name_rules({Case{CaseMode::Upper}});
   config.extension.rules = {InsertAfter{"<NOPE>"}};
   const Plan plan = build_plan({made("a", "txt")}, config);
   EXPECT_EQ(plan.items, (std::vector<PlanItem>{{at("a.txt"), dir.path(), Error{"TAG desconocido: <NOPE>"}}}));
 }
 
-TEST_F(PlanBuilder, ChecksumsOnlyWhenTheJobSaysCRC32) {
+TEST_F(BuildPlan, ChecksumsOnlyWhenTheJobSaysCRC32) {
   dir.folder("folder");
   auto files = [&] {
     std::vector<FileInfo> list = {made("check", "", "123456789"), made("empty", ""), info("folder", "")};

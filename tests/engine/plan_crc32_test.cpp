@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,7 +14,7 @@
 #include <thread>
 
 #include "fs/crc32.hpp"
-#include "plans/plan_builder.hpp"
+#include "support/child_process.hpp"
 #include "support/temp_folder.hpp"
 
 namespace {
@@ -100,16 +99,13 @@ TEST(FileCrc32, AWriterWaitingAtAFifoKeepsItsText) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string link = dir.link("to-fifo", "fifo");
   const std::string text = "the writer's whole text\n";
-  const pid_t writer = ::fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
+  tolvo::testing::Child writer([&] {
     ::signal(SIGPIPE, SIG_IGN);
-    ::alarm(20);
     const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // waits for a reader
     const bool whole = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::_exit(whole ? 0 : 1);
-  }
-  wait_until_waiting_for_partner(writer);
+    return std::string(whole ? "written whole" : "not written whole");
+  });
+  wait_until_waiting_for_partner(writer.pid());
   EXPECT_EQ(crc_within_seconds(fifo), std::nullopt);
   EXPECT_EQ(crc_within_seconds(link), std::nullopt);
 
@@ -126,10 +122,8 @@ TEST(FileCrc32, AWriterWaitingAtAFifoKeepsItsText) {
     else if (n == 0 || errno != EAGAIN) break;
   }
   ::close(fd);
-  int status = 0;
-  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
   EXPECT_EQ(received, text);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer's status " << status;
+  EXPECT_EQ(writer.report(), "written whole");
 }
 
 }  // namespace

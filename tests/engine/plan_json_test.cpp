@@ -3,6 +3,7 @@
 #include <boost/json/parse.hpp>
 
 #include "codec/plan_json.hpp"
+#include "support/plans.hpp"
 
 namespace {
 
@@ -10,7 +11,7 @@ using namespace tolvo;
 namespace bj = boost::json;
 
 std::string written(const Plan& plan) {
-  return *json::write_json([&](json::Writer& w) { write_plan(w, plan); });
+  return *json::write_json([&](json::Writer& w) { tolvo::testing::write_plan(w, plan); });
 }
 
 Plan every_status() {
@@ -91,6 +92,8 @@ TEST(PlanJson, Refusals) {
       {item_start + R"({"status":"error"}}]})", "missing field `message`"},
       {item_start + R"({"status":"error","message":2}}]})", "invalid type: integer 2, expected a string"},
       {item_start + R"(["error"]}]})", "invalid length 0, expected struct variant PlanStatus::Error with 1 element"},
+      {item_start + R"(["error","m","x"]}]})", "invalid length 2, expected fewer elements in array"},
+      {item_start + R"(["ready","m"]}]})", "invalid length 1, expected unit variant"},
       {item_start + R"([]}]})", "missing field `status`"},
       {R"({"items":[["a","b"]]})", "invalid length 2, expected struct PlanItem with 3 elements"},
       // The first refusal ends the reading: a later bad item is never reached.

@@ -85,7 +85,7 @@ TEST_F(RouterTest, ADeclinedNameGetsTheCommandLayersText) {
   for (std::string_view name : {"nope", "Undo", "LIST_DIR", "list_dir ", "", "dialog.message", "shell"}) {
     const Answer a = call(name, "{}");
     EXPECT_FALSE(a.ok);
-    EXPECT_EQ(a.text(), tolvo::command_not_found_text(name));
+    EXPECT_EQ(a.text(), "Command " + std::string(name) + " not found");
     EXPECT_EQ(a.text(), tolvo::shell::declined_text(name));
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A fixture that sends calls through the command handler with JSON text, as the page does.
+// A fixture that sends calls through the command handler with JSON text, as the page does, with a
+// real folder for the calls to work in.
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
@@ -9,12 +10,14 @@
 #include <string_view>
 
 #include "commands/dispatch.hpp"
+#include "support/temp_folder.hpp"
 
 namespace tolvo::testing {
 
 class HandlerCalls : public ::testing::Test {
  protected:
   AppState state;
+  TempFolder dir;
 
   std::optional<Answer> call(std::string_view name, const std::string& args) {
     return dispatch_command(name, boost::json::parse(args), state);

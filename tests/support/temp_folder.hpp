@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -54,6 +55,17 @@ class TempFolder {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
   }
+  // Every entry directly in the folder with its contents ("<unreadable>" for a folder or what cannot be
+  // read): to see that a call changed nothing there, or what it changed.
+  std::map<std::string, std::string> entries() const {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      const std::string name = entry.path().filename();
+      out[name] = contents(*this / name).value_or("<unreadable>");
+    }
+    return out;
+  }
+
   // The contents of a file, or none when it cannot be read.
   static std::optional<std::string> contents(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "commands/dispatch.hpp"
+#include "support/child_process.hpp"
 #include "support/temp_folder.hpp"
 
 namespace {
@@ -29,40 +30,18 @@ struct RunnerOptions {
 // One tolvo-cmd process with its standard input and output on pipes.
 class Runner {
  public:
-  explicit Runner(RunnerOptions options = {}) {
-    ::signal(SIGPIPE, SIG_IGN);  // a runner that died is seen in its answers, not as this test's end
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    if (options.input_pipe_bytes > 0 && ::fcntl(in[1], F_SETPIPE_SZ, options.input_pipe_bytes) < 0)
-      throw std::runtime_error("F_SETPIPE_SZ failed");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(in[0], STDIN_FILENO);
-      ::dup2(out[1], STDOUT_FILENO);
-      if (options.address_space_limit > 0) {
-        const rlimit limit{options.address_space_limit, options.address_space_limit};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
-      }
-      ::execl(TOLVO_CMD, TOLVO_CMD, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
+  explicit Runner(RunnerOptions options = {}) : process_(start(options)) {
+    ::close(child_in_);
+    ::close(child_out_);
   }
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
   ~Runner() {
     if (to_ >= 0) ::close(to_);
     if (from_ >= 0) ::close(from_);
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
   }
 
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return process_.pid(); }
 
   // Writes `text` in pieces of at most `piece` bytes, one write each.
   bool send(std::string_view text, std::size_t piece = std::string_view::npos) {
@@ -92,28 +71,52 @@ class Runner {
     }
   }
 
-  // Closes the input and returns the process's exit status as waitpid gives it.
-  int finish() {
+  // Closes the input and waits for the runner to end: the empty text when it ended with status 0,
+  // else what became of it.
+  std::string finish() {
     ::close(to_);
     to_ = -1;
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
+    return process_.report();
   }
 
   // The number of mappings in the process's address space now.
   std::size_t mappings() const {
-    std::ifstream maps("/proc/" + std::to_string(pid_) + "/maps");
+    std::ifstream maps("/proc/" + std::to_string(pid()) + "/maps");
     std::size_t lines = 0;
     for (std::string line; std::getline(maps, line);) ++lines;
     return lines;
   }
 
  private:
-  pid_t pid_ = -1;
+  // Makes the pipes and starts the process, its ends of them as its standard input and output.
+  tolvo::testing::Child start(const RunnerOptions& options) {
+    ::signal(SIGPIPE, SIG_IGN);  // a runner that died is seen in its answers, not as this test's end
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (options.input_pipe_bytes > 0 && ::fcntl(in[1], F_SETPIPE_SZ, options.input_pipe_bytes) < 0)
+      throw std::runtime_error("F_SETPIPE_SZ failed");
+    child_in_ = in[0];
+    child_out_ = out[1];
+    to_ = in[1];
+    from_ = out[0];
+    return tolvo::testing::Child(
+        [&] {
+          ::dup2(child_in_, STDIN_FILENO);
+          ::dup2(child_out_, STDOUT_FILENO);
+          if (options.address_space_limit > 0) {
+            const rlimit limit{options.address_space_limit, options.address_space_limit};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) return std::string("setrlimit failed");
+          }
+          ::execl(TOLVO_CMD, TOLVO_CMD, static_cast<char*>(nullptr));
+          return std::string("exec failed");
+        },
+        {.seconds = 0});
+  }
+
+  int child_in_ = -1, child_out_ = -1;  // the runner's ends, closed here once it has them
   int to_ = -1, from_ = -1;
   std::string buffered_;
+  tolvo::testing::Child process_;  // last, so that it is started after the pipes are made
 };
 
 // The runner's answer line for a call handled in this process.
@@ -157,7 +160,19 @@ TEST(TolvoCmd, ALongNonAsciiLineArrivingInSmallPiecesIsReadWhole) {
   ASSERT_TRUE(runner.send("{\"cmd\":\"undo\",\"args\":{}}\n", 7));
   EXPECT_EQ(runner.answer(), expected_line("preview", args));
   EXPECT_EQ(runner.answer(), R"({"err":"no hay renombrados que deshacer"})");
-  EXPECT_EQ(runner.finish(), 0);
+  EXPECT_EQ(runner.finish(), "");
+}
+
+TEST(TolvoCmd, LinesThatAreNoCallAndNamesThatAreNoCommandAreRefused) {
+  Runner runner;
+  ASSERT_TRUE(runner.send("{\"cmd\":\"Undo\",\"args\":{}}\n{\"cmd\":\"list_dir \"}\n"));
+  EXPECT_EQ(runner.answer(), R"({"err":"Command Undo not found"})");
+  EXPECT_EQ(runner.answer(), R"({"err":"Command list_dir  not found"})");
+  for (const char* line : {"[]", "{\"cmd\":3}", "{\"args\":{}}", "not json"}) {
+    ASSERT_TRUE(runner.send(std::string(line) + "\n"));
+    EXPECT_EQ(runner.answer(), R"({"err":"expected {\"cmd\": NAME, \"args\": OBJECT}"})") << line;
+  }
+  EXPECT_EQ(runner.finish(), "");
 }
 
 TEST(TolvoCmd, ALongSessionKeepsItsMappingsFlat) {
@@ -185,7 +200,7 @@ TEST(TolvoCmd, ALongSessionKeepsItsMappingsFlat) {
   round(2000);
   const std::size_t after = runner.mappings();
   EXPECT_LT(after, before + 20) << "mappings grew from " << before << " to " << after;
-  EXPECT_EQ(runner.finish(), 0);
+  EXPECT_EQ(runner.finish(), "");
 }
 
 TEST(TolvoCmd, ACallThatRunsOutOfMemoryIsRefusedAndTheNextIsAnswered) {
@@ -206,7 +221,7 @@ TEST(TolvoCmd, ACallThatRunsOutOfMemoryIsRefusedAndTheNextIsAnswered) {
   const std::string small = preview_args(R"({"kind":"case","mode":"upper"})", file_record(dir.path(), "b", "txt"));
   ASSERT_TRUE(runner.send(R"({"cmd":"preview","args":)" + small + "}\n"));
   EXPECT_EQ(runner.answer(), expected_line("preview", small));
-  EXPECT_EQ(runner.finish(), 0);
+  EXPECT_EQ(runner.finish(), "");
 }
 
 }  // namespace

@@ -18,16 +18,9 @@ namespace bj = boost::json;
 constexpr std::array<std::string_view, 4> status_tags = {"ready", "skipped", "target_exists", "error"};
 constexpr std::string_view status_type = "internally tagged enum PlanStatus";
 constexpr std::string_view error_variant = "struct variant PlanStatus::Error";
+constexpr std::size_t error_tag = 3;  // the place of "error", the one variant with data
 
 std::string_view status_tag(const PlanStatus& status) { return status_tags[status.index()]; }
-
-Result<std::size_t> read_status_tag(const bj::value& v) {
-  const bj::string* s = v.if_string();
-  if (!s) return fail(texts::invalid_type(v, "variant identifier"));
-  for (std::size_t i = 0; i < status_tags.size(); ++i)
-    if (status_tags[i] == *s) return i;
-  return fail(texts::unknown_variant(*s, status_tags));
-}
 
 PlanStatus unit_status(std::size_t index) {
   switch (index) {
@@ -41,8 +34,8 @@ PlanStatus unit_status(std::size_t index) {
 Result<PlanStatus> status_from_object(const bj::object& o) {
   const bj::value* tag = o.if_contains("status");
   if (!tag) return fail(texts::missing_field("status"));
-  const std::size_t index = TRY(read_status_tag(*tag));
-  if (index != 3) return unit_status(index);
+  const std::size_t index = TRY(json::read_variant_tag(*tag, status_tags));
+  if (index != error_tag) return unit_status(index);
   const bj::value* message = o.if_contains("message");
   if (!message) return fail(texts::missing_field("message"));
   return Error{TRY(json::read_string(*message))};
@@ -51,9 +44,9 @@ Result<PlanStatus> status_from_object(const bj::object& o) {
 // [TAG] for a unit variant, [TAG, MESSAGE] for an error.
 Result<PlanStatus> status_from_array(const bj::array& a) {
   if (a.empty()) return fail(texts::missing_field("status"));
-  const std::size_t index = TRY(read_status_tag(a[0]));
+  const std::size_t index = TRY(json::read_variant_tag(a[0], status_tags));
   const std::size_t content = a.size() - 1;
-  if (index != 3) {
+  if (index != error_tag) {
     if (content != 0) return fail(texts::invalid_length(content, "unit variant"));
     return unit_status(index);
   }
@@ -87,6 +80,8 @@ std::size_t item_bytes(const PlanItem& item) {
 
 }  // namespace
 
+void begin_plan(json::Writer& w) { w.begin_object().key("items").begin_array(); }
+
 void write_plan_item(json::Writer& w, const PlanItem& item) {
   w.begin_object().key("source").path(item.source).key("target").path(item.target);
   w.key("status").begin_object().key("status").string(status_tag(item.status));
@@ -94,15 +89,7 @@ void write_plan_item(json::Writer& w, const PlanItem& item) {
   w.end_object().end_object();
 }
 
-void write_plan(json::Writer& w, const Plan& plan) {
-  // The answer of a large preview runs to megabytes: one reservation instead of copies as it grows.
-  std::size_t bytes = 16;
-  for (const PlanItem& item : plan.items) bytes += item_bytes(item);
-  w.reserve(bytes);
-  write_plan_items(w, [&] {
-    for (const PlanItem& item : plan.items) write_plan_item(w, item);
-  });
-}
+void end_plan(json::Writer& w) { w.end_array().end_object(); }
 
 void reserve_plan(json::Writer& w, const PlanItem& item, std::size_t count) {
   // Room that is never written costs no memory, so the guess is generous; it is bounded so that one

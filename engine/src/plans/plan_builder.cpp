@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory_resource>
@@ -10,11 +9,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "codec/rename_config_json.hpp"
 #include "fs/crc32.hpp"
 #include "model/paths.hpp"
-#include "codec/rename_config_json.hpp"
 #include "model/tag_context.hpp"
 #include "rules/pipeline.hpp"
+#include "util/fd.hpp"
 #include "util/texts.hpp"
 
 namespace tolvo {
@@ -58,40 +58,33 @@ bool entry_exists(const std::string& path) {
 // plain component, or a folder that cannot be opened, is asked for by the whole path.
 class TargetProbe {
  public:
-  TargetProbe() = default;
-  TargetProbe(const TargetProbe&) = delete;
-  TargetProbe& operator=(const TargetProbe&) = delete;
-  ~TargetProbe() { close_folder(); }
-
   bool exists(const std::string& dir, const std::string& name, const std::string& target) {
     const bool plain = !name.empty() && name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
     if (!plain || !open_folder(dir)) return entry_exists(target);
     struct stat st;
-    return ::fstatat(fd_, name.c_str(), &st, 0) == 0;
+    return ::fstatat(folder_.get(), name.c_str(), &st, 0) == 0;
   }
 
  private:
   // Whether `dir` is open, opening it when it differs from the last one.
   bool open_folder(const std::string& dir) {
-    if (opened_ && dir == dir_) return fd_ >= 0;
-    close_folder();
+    if (opened_ && dir == dir_) return folder_.get() >= 0;
+    folder_ = Fd();
     dir_ = dir;
     opened_ = true;
     if (!dir.empty() && dir.find('\0') == std::string::npos)
-      fd_ = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    return fd_ >= 0;
-  }
-
-  void close_folder() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+      folder_ = Fd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return folder_.get() >= 0;
   }
 
   std::string dir_;
-  bool opened_ = false;
-  int fd_ = -1;
+  bool opened_ = false;  // whether `folder_` is the one of `dir_` (or none, when it could not be opened)
+  Fd folder_;
 };
 
+// "CRC32" anywhere in the written job, in any of its texts, asks for the checksums. The job is written
+// whole and searched so that every text counts (the mask, the find texts and the text lines included)
+// and none can be left out by a list of fields to look at.
 bool asks_for_checksums(const RenameConfig& config) {
   return rename_config_to_json(config).find("CRC32") != std::string::npos;
 }
@@ -107,73 +100,59 @@ Result<std::string> new_file_name(const RenameConfig& config, const TagContext& 
   return full_file_name(name, ext);
 }
 
-// Builds the plan one file at a time, in list order, into one item that each file reuses. The claimed
-// targets are kept as copies in an arena of their own, so no item needs to outlive its file.
-class PlanBuilder {
- public:
-  PlanBuilder(const RenameConfig& config, std::size_t count)
-      : config_(config), checksums_(asks_for_checksums(config)), claimed_(&claimed_storage_) {
-    claimed_.reserve(count);
-  }
-
-  const PlanItem& add(FileInfo& file) {
-    if (checksums_) file.crc32 = file_crc32(file_path(file));
-    const TagContext context{file, config_.options, index_++, counters_.next(file.dir)};
-    auto new_name = new_file_name(config_, context);
-    item_.source = file_path(file);
-    if (!new_name) {
-      item_.target = file.dir;
-      item_.status = Error{std::move(new_name).error()};
-      return item_;
-    }
-    item_.target = folder_join(file.dir, *new_name);
-    if (paths_equal(item_.target, item_.source) || !claim(item_.target))
-      item_.status = Skipped{};
-    else if (probe_.exists(file.dir, *new_name, item_.target))
-      item_.status = TargetExists{};
-    else
-      item_.status = Ready{};
-    return item_;
-  }
-
- private:
-  // Whether `target` was free among the targets claimed so far; it is claimed from now on.
-  bool claim(std::string_view target) {
-    char* kept = static_cast<char*>(claimed_storage_.allocate(target.size(), 1));
-    std::copy(target.begin(), target.end(), kept);
-    return claimed_.insert(std::string_view(kept, target.size())).second;
-  }
-
-  const RenameConfig& config_;
-  const bool checksums_;
-  std::uint64_t index_ = 0;
-  PlanItem item_;
-  FolderCounters counters_;
-  TargetProbe probe_;
-  // The claimed targets' text and the set's nodes live as long as the build and go all at once.
-  std::pmr::monotonic_buffer_resource claimed_storage_;
-  std::pmr::unordered_set<std::string_view, PathHash, PathEqual> claimed_;
-};
-
 }  // namespace
 
-Plan build_plan(std::vector<FileInfo> files, RenameConfig config) {
-  Plan plan;
-  plan.items.reserve(files.size());
-  PlanBuilder builder(config, files.size());
-  for (FileInfo& file : files) plan.items.push_back(builder.add(file));
-  return plan;
-}
-
-Result<void> build_plan(std::size_t count, const FileSource& next_file, const RenameConfig& config,
-                        const ItemSink& take) {
-  PlanBuilder builder(config, count);
-  FileInfo file;  // one slot for all: its strings' storage is reused from file to file
-  for (std::size_t index = 0; index < count; ++index) {
-    TRY(next_file(file));
-    take(builder.add(file));
+// One item that each file reuses. The claimed targets are kept as copies in an arena of their own,
+// so no item needs to outlive its file.
+struct PlanBuilder::State {
+  State(const RenameConfig& job, std::size_t count)
+      : config(job), checksums(asks_for_checksums(job)), claimed(&claimed_storage) {
+    claimed.reserve(count);
   }
-  return {};
+
+  // Whether `target` was free among the targets claimed so far; it is claimed from now on.
+  bool claim(std::string_view target) {
+    char* kept = static_cast<char*>(claimed_storage.allocate(target.size(), 1));
+    std::copy(target.begin(), target.end(), kept);
+    return claimed.insert(std::string_view(kept, target.size())).second;
+  }
+
+  const RenameConfig& config;
+  const bool checksums;
+  std::uint64_t index = 0;
+  PlanItem item;
+  FolderCounters counters;
+  TargetProbe probe;
+  // The claimed targets' text and the set's nodes live as long as the build and go all at once.
+  std::pmr::monotonic_buffer_resource claimed_storage;
+  std::pmr::unordered_set<std::string_view, PathHash, PathEqual> claimed;
+};
+
+PlanBuilder::PlanBuilder(const RenameConfig& config, std::size_t count)
+    : state_(std::make_unique<State>(config, count)) {}
+
+PlanBuilder::~PlanBuilder() = default;
+
+const PlanItem& PlanBuilder::add(FileInfo& file) {
+  State& s = *state_;
+  PlanItem& item = s.item;
+  if (s.checksums) file.crc32 = file_crc32(file_path(file));
+  const TagContext context{file, s.config.options, s.index++, s.counters.next(file.dir)};
+  auto new_name = new_file_name(s.config, context);
+  item.source = file_path(file);
+  if (!new_name) {
+    item.target = file.dir;
+    item.status = Error{std::move(new_name).error()};
+    return item;
+  }
+  item.target = folder_join(file.dir, *new_name);
+  if (paths_equal(item.target, item.source) || !s.claim(item.target))
+    item.status = Skipped{};
+  else if (s.probe.exists(file.dir, *new_name, item.target))
+    item.status = TargetExists{};
+  else
+    item.status = Ready{};
+  return item;
 }
 
 }  // namespace tolvo

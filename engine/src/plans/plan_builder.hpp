@@ -1,30 +1,34 @@
 #pragma once
-#include <cstdint>
+// The plan of a preview, built one file at a time.
 #include <cstddef>
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
+#include <memory>
 
 #include "model/file_info.hpp"
 #include "model/plan.hpp"
 #include "model/rename_config.hpp"
-#include "util/result.hpp"
 
 namespace tolvo {
 
-// The body of `preview`: one item per file, in list order. Never fails as a whole.
-Plan build_plan(std::vector<FileInfo> files, RenameConfig config);
+// Gives each file of a list its plan item, in list order. What the items depend on besides their
+// own file (the file's place in the list, its count within its folder, the targets that earlier files
+// claimed) is kept here, so the list and the plan need never be held whole. It never fails: trouble
+// with one file is that file's item.
+class PlanBuilder {
+ public:
+  // `count` is the number of files that will be added (room is made for their targets); `config`
+  // must outlive the builder.
+  PlanBuilder(const RenameConfig& config, std::size_t count);
+  ~PlanBuilder();
+  PlanBuilder(const PlanBuilder&) = delete;
+  PlanBuilder& operator=(const PlanBuilder&) = delete;
 
-// Fills the slot with the next file of the list, or fails.
-using FileSource = std::function<Result<void>(FileInfo& slot)>;
-// Takes each item as soon as it is built; the item is only valid during the call.
-using ItemSink = std::function<void(const PlanItem& item)>;
+  // The item of the next file of the list. When the job asks for checksums, the file's `crc32` is
+  // read from the disk first. The item stays valid until the next call.
+  const PlanItem& add(FileInfo& file);
 
-// The same over a list of `count` files handed over one at a time, each item handed on as it is
-// built, so that neither the list nor the plan is ever held whole; the first failure of `next_file`
-// is the result.
-Result<void> build_plan(std::size_t count, const FileSource& next_file, const RenameConfig& config,
-                        const ItemSink& take);
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace tolvo

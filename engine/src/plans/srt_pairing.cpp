@@ -10,9 +10,7 @@
 namespace tolvo {
 namespace {
 
-bool is_subtitle(const FileInfo& file) {
-  return text::equals_ignoring_ascii_case(file.ext, "srt");
-}
+bool is_subtitle(const FileInfo& file) { return text::equals_ignoring_ascii_case(file.ext, "srt"); }
 
 struct Entry {
   std::string path;
