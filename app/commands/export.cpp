@@ -40,10 +40,11 @@ Result<void> write_all(int fd, std::string_view text) {
   return {};
 }
 
-// Closes the file; a close that reports an error may mean the text never reached the disk.
-Result<void> close_written(int fd) {
-  if (::close(fd) == 0 || errno == EINTR) return {};
-  return fail(os_error_text(errno));
+// Closes the written file; a close that reports an error may mean the text never reached the disk.
+Result<void> close_written(Fd& fd) {
+  const int err = fd.close();
+  if (err == 0 || err == EINTR) return {};
+  return fail(os_error_text(err));
 }
 
 // A hidden name for the new file that nothing else picks; a clash is still possible, and retried.
@@ -61,52 +62,47 @@ std::string temporary_name() {
   return name;
 }
 
+// Fills the new file, flushes it to the disk and closes it. `mode` is given for a regular file that
+// is replaced, whose permissions the new one keeps.
+Result<void> fill_new_file(Fd& fd, std::string_view text, std::optional<mode_t> mode) {
+  if (mode && ::fchmod(fd.get(), *mode) != 0) return fail(os_error_text(errno));
+  TRY(write_all(fd.get(), text));
+  // The rename must not reach the disk before the text does. A file system that cannot sync says EINVAL.
+  if (::fsync(fd.get()) != 0 && errno != EINVAL) return fail(os_error_text(errno));
+  return close_written(fd);
+}
+
 // Writes the text into a new file in the folder and renames it over `name`. Whatever stood at the name
 // (a file, a link, a FIFO) is replaced, never opened or followed; until the rename it is left whole,
-// and a failure removes the new file. `mode` is given for a regular file that is replaced, whose
-// permissions the new one keeps.
+// and a failure removes the new file.
 Result<void> replace_with_new_file(int folder, const std::string& name, std::string_view text,
                                    std::optional<mode_t> mode) {
   std::string temp;
-  int fd = -1;
-  for (int attempt = 1; fd < 0; ++attempt) {
+  Fd fd;
+  for (int attempt = 1; fd.get() < 0; ++attempt) {
     temp = temporary_name();
-    fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt == 100)) return fail(os_error_text(errno));
+    fd = Fd(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd.get() < 0 && (errno != EEXIST || attempt == 100)) return fail(os_error_text(errno));
   }
-  Result<void> done = [&]() -> Result<void> {
-    if (mode && ::fchmod(fd, *mode) != 0) return fail(os_error_text(errno));
-    TRY(write_all(fd, text));
-    // The rename must not reach the disk before the text does. A file system that cannot sync says EINVAL.
-    if (::fsync(fd) != 0 && errno != EINVAL) return fail(os_error_text(errno));
-    return {};
-  }();
-  const Result<void> closed = close_written(fd);
-  if (done && !closed) done = closed;
+  Result<void> done = fill_new_file(fd, text, mode);
   if (done && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) done = fail(os_error_text(errno));
   if (!done) ::unlinkat(folder, temp.c_str(), 0);
   return done;
 }
 
 // A device at the name is written as it stands, as it always was: replacing it would remove a device
-// node. (A socket cannot be opened, and says so.) It is opened without following a link and without waiting in the open, then checked, so that
-// an entry changed since it was looked at is not written.
+// node. (A socket cannot be opened, and says so.) It is opened without following a link and without
+// waiting in the open, then checked, so that an entry changed since it was looked at is not written.
 Result<void> write_device(int folder, const std::string& name, std::string_view text) {
-  const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return fail(os_error_text(errno));
+  Fd fd(::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) return fail(os_error_text(errno));
   struct stat st;
-  Result<void> done;
-  if (::fstat(fd, &st) != 0)
-    done = fail(os_error_text(errno));
-  else if (!S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode))
-    done = fail(os_error_text(ENXIO));
-  else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    done = fail(os_error_text(errno));
-  else
-    done = write_all(fd, text);
-  const Result<void> closed = close_written(fd);
-  if (!done) return done;
-  return closed;
+  if (::fstat(fd.get(), &st) != 0) return fail(os_error_text(errno));
+  if (!S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) return fail(os_error_text(ENXIO));
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(os_error_text(errno));
+  TRY(write_all(fd.get(), text));
+  return close_written(fd);
 }
 
 }  // namespace

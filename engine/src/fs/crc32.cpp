@@ -36,21 +36,18 @@ bool proc_reopens() {
 // then lose its text; a tape would rewind), so the entry is looked at through it first and reopened
 // through /proc only when it is a regular file. The reopening names that very inode, whatever has
 // happened to the path meanwhile; without /proc nothing is opened.
-int open_regular_file(const std::string& path) {
-  if (!proc_reopens()) return -1;
+Fd open_regular_file(const std::string& path) {
+  if (!proc_reopens()) return Fd();
   const Fd where(::open(path.c_str(), O_PATH | O_CLOEXEC));
-  if (where.get() < 0) return -1;
+  if (where.get() < 0) return Fd();
   struct stat seen;
-  if (::fstat(where.get(), &seen) != 0 || !S_ISREG(seen.st_mode)) return -1;
+  if (::fstat(where.get(), &seen) != 0 || !S_ISREG(seen.st_mode)) return Fd();
   char self[32];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", where.get());
-  const int fd = ::open(self, O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  Fd fd(::open(self, O_RDONLY | O_NOCTTY | O_CLOEXEC));
   struct stat opened;
-  if (::fstat(fd, &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino) {
-    ::close(fd);
-    return -1;
-  }
+  if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino)
+    return Fd();
   return fd;
 }
 
@@ -59,7 +56,7 @@ int open_regular_file(const std::string& path) {
 std::optional<std::uint32_t> file_crc32(const std::string& path) {
   // A name cut short at a NUL byte would name another file.
   if (path.find('\0') != std::string::npos) return std::nullopt;
-  const Fd fd(open_regular_file(path));
+  const Fd fd = open_regular_file(path);
   if (fd.get() < 0) return std::nullopt;
   ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 

@@ -2,6 +2,8 @@
 // A file descriptor that is closed when it goes out of scope.
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <utility>
 
 namespace tolvo {
@@ -26,6 +28,12 @@ class Fd {
   int get() const { return fd_; }
   // Hands the descriptor to a new owner (fdopendir, for one), which closes it from then on.
   int release() { return std::exchange(fd_, -1); }
+  // Closes it now: 0, or the error number of a close that failed (which may mean that what was
+  // written never reached the disk).
+  int close() {
+    const int fd = release();
+    return fd < 0 || ::close(fd) == 0 ? 0 : errno;
+  }
 
  private:
   int fd_;
