@@ -83,9 +83,6 @@ using ShellOp = std::function<void(ShellCall&)>;
 
 inline constexpr std::string_view shell_call_prefix = "shell:";
 
-// The shell's answer for a name the handler declined.
-std::string declined_text(std::string_view name);
-
 class Router {
  public:
   explicit Router(std::string key) : key_(std::move(key)) {}
