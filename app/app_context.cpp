@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "build_config.hpp"
 #include "embedded.hpp"
 #include "shell/bridge_script.hpp"
 #include "shell/dialog.hpp"
@@ -10,9 +11,8 @@ namespace tolvo {
 
 shell::Context build_app_context(shell::PageFiles pages) {
   shell::Context context;
-  context.config.product_name = "Tolvo";
-  context.config.version = "1.1.0";
-  context.config.identifier = app_identifier;
+  context.config.version = {build_config::version_major, build_config::version_minor, build_config::version_patch};
+  context.config.identifier = build_config::app_id;
   context.config.global_api = true;
   context.config.unique = true;
 
@@ -27,7 +27,6 @@ shell::Context build_app_context(shell::PageFiles pages) {
 
   context.pages = pages;
   context.default_icon = {32, 32, default_window_icon};
-  context.package = {"Tolvo", {1, 1, 0}, "", "", "tolvo"};
   // The page reaches its seven commands without a grant; of the shell it may use only the dialogs.
   context.grants.push_back({"main", {std::begin(shell::dialog_calls), std::end(shell::dialog_calls)}});
   context.api_scripts = {shell::core_api_script(), shell::dialog_api_script()};

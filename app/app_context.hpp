@@ -4,8 +4,6 @@
 
 namespace tolvo {
 
-inline constexpr const char* app_identifier = "io.tolvo.Tolvo";
-
 // Assembles the description around the embedded page files. Fails only when memory runs out.
 shell::Context build_app_context(shell::PageFiles pages);
 

@@ -14,7 +14,7 @@
 #include "commands/dispatch.hpp"
 #include "commands/texts.hpp"
 #include "json/arena.hpp"
-#include "shell/declined_text.hpp"
+#include "shell/texts.hpp"
 #include "util/texts.hpp"
 
 namespace {
@@ -38,7 +38,7 @@ void run_call(const bj::value* call, tolvo::AppState& state) {
   const std::string command(name->get_string());
   auto answer = tolvo::dispatch_command(command, args ? *args : no_args, state);
   if (!answer)
-    std::cout << "{\"err\":" << tolvo::error_text_to_invoke_error(tolvo::shell::declined_text(command)) << "}\n";
+    std::cout << "{\"err\":" << tolvo::error_text_to_invoke_error(tolvo::shell::texts::declined_text(command)) << "}\n";
   else if (answer->ok)
     std::cout << "{\"ok\":" << answer->json << "}\n";
   else

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "shell/bridge_script.hpp"
+#include "shell/build_kind.hpp"
 #include "shell/carriers.hpp"
+#include "shell/glib_bytes.hpp"
 #include "shell/run_key.hpp"
+#include "shell/texts.hpp"
 
 namespace tolvo::shell {
 
@@ -16,11 +19,8 @@ namespace {
 
 constexpr const char* window_key = "tolvo-window";
 
-// Hands a string's bytes to GLib without a copy; GLib frees them with the string.
-GBytes* bytes_of(std::string text) {
-  auto* owned = new std::string(std::move(text));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                    [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+std::unexpected<ShellError> shell_error(ShellError::Kind kind, std::string text) {
+  return std::unexpected(ShellError{kind, std::move(text)});
 }
 
 // Pixel data for GTK, laid out with the row stride GTK computes for the width.
@@ -34,10 +34,8 @@ GdkPixbuf* pixbuf_of(const RgbaImage& image) {
   for (int y = 0; y < image.height; ++y)
     std::memcpy(rows.data() + static_cast<std::size_t>(y) * stride, image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4,
                 static_cast<std::size_t>(image.width) * 4);
-  GBytes* bytes = bytes_of(std::move(rows));
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height, stride);
-  g_bytes_unref(bytes);
-  return pixbuf;
+  g_autoptr(GBytes) bytes = bytes_of(std::move(rows));
+  return gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height, stride);
 }
 
 class GtkShellWindow final : public Window {
@@ -47,11 +45,10 @@ class GtkShellWindow final : public Window {
   const std::string& label() const override { return label_; }
   GtkWindow* gtk_window() const override { return GTK_WINDOW(window_); }
   WebKitWebView* view() const { return view_; }
-  std::expected<void, std::string> set_icon(const RgbaImage& image) override {
-    GdkPixbuf* pixbuf = pixbuf_of(image);
-    if (!pixbuf) return std::unexpected(std::string("the icon's pixel data does not match its size"));
+  Result<void> set_icon(const RgbaImage& image) override {
+    g_autoptr(GdkPixbuf) pixbuf = pixbuf_of(image);
+    if (!pixbuf) return fail(std::string(texts::icon_size_mismatch));
     gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
-    g_object_unref(pixbuf);
     return {};
   }
 
@@ -68,7 +65,7 @@ struct Builder::Impl final : App {
   std::string key_error;
   std::vector<Extension> extensions;
   SetupHook setup_hook;
-  Transport transport = Transport::fetch;
+  Transport transport = Transport::Fetch;
   bool serve_both = false;
   Context context;
   std::string bridge_script;
@@ -78,7 +75,7 @@ struct Builder::Impl final : App {
   bool started = false;
   std::optional<std::string> setup_error;
 
-  explicit Impl(std::expected<std::string, std::string> key) : router(key ? *key : std::string()) {
+  explicit Impl(Result<std::string> key) : router(key ? *key : std::string()) {
     if (!key) key_error = key.error();
   }
 
@@ -98,7 +95,7 @@ struct Builder::Impl final : App {
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     GtkShellWindow* from = self->window_of(webkit_uri_scheme_request_get_web_view(request));
-    serve_scheme_request(request, self->context.pages, self->serves(Transport::fetch) ? &self->router : nullptr,
+    serve_scheme_request(request, self->context.pages, self->serves(Transport::Fetch) ? &self->router : nullptr,
                          from ? std::string_view(from->label()) : std::string_view());
   }
 
@@ -109,11 +106,8 @@ struct Builder::Impl final : App {
       case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
         auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const std::string_view uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        const bool allowed = uri.starts_with(std::string(page_origin) + "/")
-#ifdef TOLVO_AUTOMATION
-                             || uri == "about:blank"
-#endif
-            ;
+        const bool allowed =
+            uri.starts_with(std::string(page_origin) + "/") || (this_build.blank_page_allowed && uri == "about:blank");
         if (allowed) webkit_policy_decision_use(decision);
         else webkit_policy_decision_ignore(decision);
         return TRUE;
@@ -136,9 +130,8 @@ struct Builder::Impl final : App {
   static void on_download(WebKitWebContext*, WebKitDownload* download, gpointer) { webkit_download_cancel(download); }
 
   void make_web_context() {
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+    g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new_ephemeral();
     web = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
     webkit_web_context_set_cache_model(web, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     // The page needs nothing from the file system: its files come through the scheme below.
     webkit_web_context_set_sandbox_enabled(web, TRUE);
@@ -148,27 +141,26 @@ struct Builder::Impl final : App {
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
     webkit_web_context_register_uri_scheme(web, scheme.c_str(), on_scheme_request, this, nullptr);
     g_signal_connect(web, "download-started", G_CALLBACK(on_download), nullptr);
-#ifdef TOLVO_AUTOMATION
-    webkit_web_context_set_automation_allowed(web, TRUE);
-    g_signal_connect(web, "automation-started", G_CALLBACK(on_automation_started), this);
-#endif
+    if (this_build.driver_creates_windows) {
+      webkit_web_context_set_automation_allowed(web, TRUE);
+      g_signal_connect(web, "automation-started", G_CALLBACK(on_automation_started), this);
+    }
   }
 
-  WebKitWebView* make_view(bool automated) {
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitWebView* make_view() {
+    g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
     if (!bridge_script.empty()) {
-      WebKitUserScript* script = webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      g_autoptr(WebKitUserScript) script =
+          webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
       webkit_user_content_manager_add_script(content, script);
-      webkit_user_script_unref(script);
     }
-    WebKitSettings* settings = webkit_settings_new();
+    g_autoptr(WebKitSettings) settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    const gboolean automated = this_build.driver_creates_windows;
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "user-content-manager", content,
                                               "settings", settings, "is-controlled-by-automation", automated, nullptr));
-    g_object_unref(settings);
-    g_object_unref(content);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(view, "create", G_CALLBACK(on_create), this);
     return view;
@@ -196,7 +188,7 @@ struct Builder::Impl final : App {
                      }),
                      this);
 
-    if (serves(Transport::message))
+    if (serves(Transport::Message))
       open_message_channel(webkit_web_view_get_user_content_manager(view), router, config.label);
     if (config.visible) gtk_widget_show_all(widget);
     return made;
@@ -217,16 +209,16 @@ struct Builder::Impl final : App {
   void start() {
     make_web_context();
     for (auto& extension : extensions) extension.install(*this, router);
-#ifdef TOLVO_AUTOMATION
-    // The driver's session creates the window; until then the application waits for it.
-    g_application_hold(G_APPLICATION(gtk));
-#else
+    if (this_build.driver_creates_windows) {
+      // The driver's session creates the window; until then the application waits for it.
+      g_application_hold(G_APPLICATION(gtk));
+      return;
+    }
     for (const WindowConfig& config : context.config.windows) {
-      GtkShellWindow& made = make_window(config, make_view(false));
+      GtkShellWindow& made = make_window(config, make_view());
       webkit_web_view_load_uri(made.view(), (std::string(page_origin) + "/" + config.page).c_str());
     }
     run_setup();
-#endif
   }
 
   static void on_activate(GtkApplication*, gpointer data) {
@@ -239,15 +231,14 @@ struct Builder::Impl final : App {
     for (auto& w : self->windows) gtk_window_present(w->gtk_window());
   }
 
-#ifdef TOLVO_AUTOMATION
+  // -- the automation build: the driver's session asks for each window
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
     auto* self = static_cast<Impl*>(data);
-    WebKitApplicationInfo* info = webkit_application_info_new();
+    g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
     webkit_application_info_set_name(info, "tolvo-automation");
-    const SemVer& v = self->context.package.version;
+    const SemVer& v = self->context.config.version;
     webkit_application_info_set_version(info, v.major, v.minor, v.patch);
     webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_automation_view), self);
   }
 
@@ -255,7 +246,7 @@ struct Builder::Impl final : App {
     auto* self = static_cast<Impl*>(data);
     WindowConfig config = self->context.config.windows.empty() ? WindowConfig{} : self->context.config.windows.front();
     if (self->window(config.label)) config.label += "-" + std::to_string(self->windows.size());
-    WebKitWebView* view = self->make_view(true);
+    WebKitWebView* view = self->make_view();
     GtkShellWindow& made = self->make_window(config, view);
     g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView* v, gpointer) {
                        gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(v)));
@@ -267,7 +258,6 @@ struct Builder::Impl final : App {
     }
     return view;
   }
-#endif
 };
 
 Builder::Builder() : impl_(std::make_unique<Impl>(make_run_key())) {}
@@ -298,48 +288,39 @@ Builder& Builder::handler(CommandHandler handler) {
   return *this;
 }
 
-std::expected<void, ShellError> Builder::run(Context context) {
+Result<void, ShellError> Builder::run(Context context) {
   Impl& self = *impl_;
-  if (!self.key_error.empty()) return std::unexpected(ShellError{ShellError::Kind::startup, self.key_error});
-#ifndef TOLVO_AUTOMATION
-  // The shipped program offers no inspector, whatever the environment asks of WebKit.
-  g_unsetenv("WEBKIT_INSPECTOR_SERVER");
-  g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
-#endif
+  if (!self.key_error.empty()) return shell_error(ShellError::Kind::Startup, self.key_error);
+  if (!this_build.inspector_from_environment) {
+    // The shipped program offers no inspector, whatever the environment asks of WebKit.
+    g_unsetenv("WEBKIT_INSPECTOR_SERVER");
+    g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+  }
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
-    std::string text = "cannot initialise GTK: no display";
-    if (display && *display) text = std::string("cannot initialise GTK: cannot open display ") + display;
-    return std::unexpected(ShellError{ShellError::Kind::startup, std::move(text)});
+    std::string text = display && *display ? texts::display_not_opened(display) : std::string(texts::no_display);
+    return shell_error(ShellError::Kind::Startup, std::move(text));
   }
   if (!g_application_id_is_valid(context.config.identifier.c_str()))
-    return std::unexpected(ShellError{ShellError::Kind::startup, "invalid application identifier " + context.config.identifier});
+    return shell_error(ShellError::Kind::Startup, texts::invalid_identifier(context.config.identifier));
 
   self.context = std::move(context);
   self.router.set_grants(self.context.config.global_api ? self.context.grants : std::vector<Grant>{});
   self.bridge_script = self.context.config.global_api ? compose_bridge_script(self.router.key(), self.context.api_scripts, self.transport)
                                                       : std::string();
-#ifdef TOLVO_AUTOMATION
-  const GApplicationFlags flags = G_APPLICATION_NON_UNIQUE;
-#else
-  const GApplicationFlags flags = self.context.config.unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE;
-#endif
+  const bool unique = self.context.config.unique && !this_build.always_separate_copy;
+  const GApplicationFlags flags = unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE;
   self.gtk = gtk_application_new(self.context.config.identifier.c_str(), flags);
   g_signal_connect(self.gtk, "activate", G_CALLBACK(Impl::on_activate), &self);
 
-  GError* error = nullptr;
-  if (!g_application_register(G_APPLICATION(self.gtk), nullptr, &error)) {
-    std::string text = error ? error->message : "cannot register the application";
-    g_clear_error(&error);
-    return std::unexpected(ShellError{ShellError::Kind::run, std::move(text)});
-  }
+  g_autoptr(GError) error = nullptr;
+  if (!g_application_register(G_APPLICATION(self.gtk), nullptr, &error))
+    return shell_error(ShellError::Kind::Run, error ? std::string(error->message) : std::string(texts::not_registered));
   char name[] = "tolvo";
   char* argv[] = {name, nullptr};
   const int status = g_application_run(G_APPLICATION(self.gtk), 1, argv);
-  if (self.setup_error)
-    return std::unexpected(ShellError{ShellError::Kind::setup, "the application's set-up failed: " + *self.setup_error});
-  if (status != 0)
-    return std::unexpected(ShellError{ShellError::Kind::run, "the event loop ended with status " + std::to_string(status)});
+  if (self.setup_error) return shell_error(ShellError::Kind::Setup, texts::setup_failed(*self.setup_error));
+  if (status != 0) return shell_error(ShellError::Kind::Run, texts::loop_status(status));
   return {};
 }
 

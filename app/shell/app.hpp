@@ -2,7 +2,6 @@
 // The shell: a GTK application with one web view per window, the program's own page scheme, the
 // script bridge and the shell's extensions. The program registers its pieces on a Builder, hands it
 // the application description, and the Builder runs the event loop until the last window closes.
-#include <expected>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include "shell/bridge_script.hpp"
 #include "shell/context.hpp"
 #include "shell/router.hpp"
+#include "util/result.hpp"
 
 typedef struct _GtkWindow GtkWindow;
 
@@ -26,7 +26,7 @@ class Window {
   virtual ~Window() = default;
   virtual const std::string& label() const = 0;
   virtual GtkWindow* gtk_window() const = 0;
-  virtual std::expected<void, std::string> set_icon(const RgbaImage& image) = 0;
+  virtual Result<void> set_icon(const RgbaImage& image) = 0;
 };
 
 // The running application as set-up hooks and extensions see it.
@@ -39,11 +39,11 @@ class App {
 
 // Why the shell's run failed: in its own start-up, in the set-up hook, or while running.
 struct ShellError {
-  enum class Kind { startup, setup, run } kind;
+  enum class Kind { Startup, Setup, Run } kind;
   std::string text;
 };
 
-using SetupHook = std::function<std::expected<void, std::string>(App&)>;
+using SetupHook = std::function<Result<void>(App&)>;
 
 // A set of shell services that the page reaches by name; `install` adds them to the router once the
 // application exists.
@@ -74,7 +74,7 @@ class Builder {
 
   // Initialises GTK, registers the application under the description's identifier and runs the event
   // loop. A second start activates the running copy and comes back at once without a window.
-  std::expected<void, ShellError> run(Context context);
+  Result<void, ShellError> run(Context context);
 
   struct Impl;
 

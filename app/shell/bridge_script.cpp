@@ -1,5 +1,7 @@
 #include "shell/bridge_script.hpp"
 
+#include "shell/build_kind.hpp"
+
 namespace tolvo::shell {
 
 namespace {
@@ -49,45 +51,48 @@ constexpr std::string_view core_script = R"JS((tolvo, ipc) => {
   tolvo.invoke = (command, args = {}) => ipc(String(command), args);
 })JS";
 
-#ifdef TOLVO_AUTOMATION
-// Under automation the message box and the question are the web view's own script dialogs, which the
-// driver can read and answer; they are shown after the caller's turn so that it never blocks.
-constexpr std::string_view dialog_script = R"JS((tolvo, ipc) => {
+// The dialog service's fragment is put together from three pieces: the options it reads, the message
+// box and the question as this build shows them, and the service with the page's alert and confirm
+// handed to it.
+constexpr std::string_view dialog_options_script = R"JS((tolvo, ipc) => {
   const options = (o) => (o !== null && typeof o === "object" ? o : {});
   const title = (o) => (typeof options(o).title === "string" ? options(o).title : null);
   const text = (t) => (t === undefined ? "" : String(t));
-  const nativeAlert = window.alert.bind(window), nativeConfirm = window.confirm.bind(window);
+)JS";
+
+constexpr std::string_view shell_dialogs_script = R"JS(  const message = (t, o) => ipc("shell:dialog.message", { text: text(t), title: title(o) }).then(() => undefined);
+  const confirm = (t, o) => ipc("shell:dialog.confirm", { text: text(t), title: title(o) });
+)JS";
+
+// The web view's own script dialogs, which a driver can read and answer; they are shown after the
+// caller's turn so that it never blocks.
+constexpr std::string_view script_dialogs_script = R"JS(  const nativeAlert = window.alert.bind(window), nativeConfirm = window.confirm.bind(window);
   const later = (f) => new Promise((resolve) => setTimeout(() => resolve(f()), 0));
-  tolvo.dialog = Object.freeze({
-    message: (t, o) => later(() => { nativeAlert(text(t)); }),
-    confirm: (t, o) => later(() => nativeConfirm(text(t)) === true),
+  const message = (t, o) => later(() => { nativeAlert(text(t)); });
+  const confirm = (t, o) => later(() => nativeConfirm(text(t)) === true);
+)JS";
+
+constexpr std::string_view dialog_service_script = R"JS(  tolvo.dialog = Object.freeze({
+    message,
+    confirm,
     open: (o) => ipc("shell:dialog.open", { directory: options(o).directory === true, title: title(o) }),
   });
   window.alert = (t) => tolvo.dialog.message(t);
   window.confirm = (t) => tolvo.dialog.confirm(t);
 })JS";
-#else
-constexpr std::string_view dialog_script = R"JS((tolvo, ipc) => {
-  const options = (o) => (o !== null && typeof o === "object" ? o : {});
-  const title = (o) => (typeof options(o).title === "string" ? options(o).title : null);
-  const text = (t) => (t === undefined ? "" : String(t));
-  tolvo.dialog = Object.freeze({
-    message: (t, o) => ipc("shell:dialog.message", { text: text(t), title: title(o) }).then(() => undefined),
-    confirm: (t, o) => ipc("shell:dialog.confirm", { text: text(t), title: title(o) }),
-    open: (o) => ipc("shell:dialog.open", { directory: options(o).directory === true, title: title(o) }),
-  });
-  window.alert = (t) => tolvo.dialog.message(t);
-  window.confirm = (t) => tolvo.dialog.confirm(t);
-})JS";
-#endif
 
 }  // namespace
 
 std::string_view core_api_script() { return core_script; }
-std::string_view dialog_api_script() { return dialog_script; }
+std::string_view dialog_api_script() {
+  static const std::string script = std::string(dialog_options_script) +
+                                    std::string(this_build.script_dialogs ? script_dialogs_script : shell_dialogs_script) +
+                                    std::string(dialog_service_script);
+  return script;
+}
 
 std::string_view transport_name(Transport transport) {
-  return transport == Transport::fetch ? "fetch" : "message";
+  return transport == Transport::Fetch ? "fetch" : "message";
 }
 
 std::string compose_bridge_script(std::string_view key, std::span<const std::string_view> api_scripts,

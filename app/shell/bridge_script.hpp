@@ -12,7 +12,7 @@ inline constexpr std::string_view call_path = "/ipc";
 inline constexpr std::string_view page_origin = "tolvo://app";
 
 // The carrier of `invoke`: the script message channel with its reply, or a POST to the page scheme.
-enum class Transport { message, fetch };
+enum class Transport { Message, Fetch };
 std::string_view transport_name(Transport transport);
 
 // The fragment that adds `invoke` to the global object.
@@ -24,6 +24,6 @@ std::string_view dialog_api_script();
 // application description, then the frozen global object `tolvo`. Each fragment is called as
 // `(tolvo, ipc, transports)`.
 std::string compose_bridge_script(std::string_view key, std::span<const std::string_view> api_scripts,
-                                  Transport transport = Transport::fetch);
+                                  Transport transport = Transport::Fetch);
 
 }  // namespace tolvo::shell

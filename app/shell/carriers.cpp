@@ -2,31 +2,22 @@
 
 #include <libsoup/soup.h>
 
-#include <memory>
 #include <new>
 
 #include "shell/bridge_script.hpp"
-#include "util/texts.hpp"
+#include "shell/glib_bytes.hpp"
+#include "shell/texts.hpp"
 
 namespace tolvo::shell {
 
 namespace {
 
-// Hands a string's bytes to GLib without a copy; GLib frees them with the string.
-GBytes* bytes_of(std::string text) {
-  auto* owned = new std::string(std::move(text));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                    [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-}
-
 void finish(WebKitURISchemeRequest* request, guint status, std::string_view type, std::string body,
             const char* answer = nullptr) {
   const gint64 size = static_cast<gint64>(body.size());
-  GBytes* bytes = bytes_of(std::move(body));
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
-  g_object_unref(stream);
+  g_autoptr(GBytes) bytes = bytes_of(std::move(body));
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, size);
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   const std::string media_type(type);
   webkit_uri_scheme_response_set_content_type(response, media_type.c_str());
@@ -36,7 +27,6 @@ void finish(WebKitURISchemeRequest* request, guint status, std::string_view type
   if (answer) soup_message_headers_append(headers, "Tolvo-Answer", answer);
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
 }
 
 std::string read_all(GInputStream* stream) {
@@ -55,28 +45,22 @@ void serve_call(WebKitURISchemeRequest* request, Router& router, std::string_vie
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* key = headers ? soup_message_headers_get_one(headers, "Tolvo-Key") : nullptr;
   const char* call = headers ? soup_message_headers_get_one(headers, "Tolvo-Call") : nullptr;
-  const std::unique_ptr<char, decltype(&g_free)> name(call ? g_uri_unescape_string(call, nullptr) : nullptr, g_free);
-  const std::unique_ptr<GInputStream, decltype(&g_object_unref)> body(webkit_uri_scheme_request_get_http_body(request),
-                                                                      g_object_unref);
-  const std::string args = read_all(body.get());
+  g_autofree char* name = call ? g_uri_unescape_string(call, nullptr) : nullptr;
+  g_autoptr(GInputStream) body = webkit_uri_scheme_request_get_http_body(request);
+  const std::string args = read_all(body);
   g_object_ref(request);
   Responder responder([request](bool ok, std::string json) {
     finish(request, 200, "application/json", std::move(json), ok ? "ok" : "error");
     g_object_unref(request);
   });
-  router.route(window, key ? key : "", name ? name.get() : "", args, std::move(responder));
+  router.route(window, key ? key : "", name ? name : "", args, std::move(responder));
 }
 
 std::string js_property(JSCValue* object, const char* name) {
-  JSCValue* value = jsc_value_object_get_property(object, name);
-  std::string out;
-  if (value && jsc_value_is_string(value)) {
-    char* text = jsc_value_to_string(value);
-    out = text ? text : "";
-    g_free(text);
-  }
-  if (value) g_object_unref(value);
-  return out;
+  g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
+  if (!value || !jsc_value_is_string(value)) return {};
+  g_autofree char* text = jsc_value_to_string(value);
+  return text ? text : "";
 }
 
 struct Channel {
@@ -92,9 +76,8 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   webkit_script_message_reply_ref(reply);
   Responder responder([reply, js](bool ok, std::string json) {
     if (ok) {
-      JSCValue* answer = jsc_value_new_string(js, json.c_str());
+      g_autoptr(JSCValue) answer = jsc_value_new_string(js, json.c_str());
       webkit_script_message_reply_return_value(reply, answer);
-      g_object_unref(answer);
     } else {
       webkit_script_message_reply_return_error_message(reply, json.c_str());
     }
@@ -102,7 +85,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     g_object_unref(js);
   });
   if (!jsc_value_is_object(value)) {
-    responder.reject("call refused: not a call of the bridge");
+    responder.reject(texts::not_a_bridge_call);
     return TRUE;
   }
   // Nothing may unwind into WebKit: a call whose arguments cannot even be copied out is refused.
@@ -119,22 +102,17 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   return TRUE;
 }
 
-}  // namespace
-
-namespace {
-
 void serve_request(WebKitURISchemeRequest* request, const PageFiles& pages, Router* calls, std::string_view window) {
-  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
+  g_autoptr(GUri) uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
   const bool ours = uri && g_strcmp0(g_uri_get_host(uri), "app") == 0;
   const std::string path = uri ? g_uri_get_path(uri) : "";
-  if (uri) g_uri_unref(uri);
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   const std::string_view verb = method ? method : "GET";
   if (ours && calls && verb == "POST" && path == call_path) return serve_call(request, *calls, window);
   if (ours && (verb == "GET" || verb == "HEAD")) {
     if (auto file = pages.serve(path)) return finish(request, 200, file->media_type, std::move(file->bytes));
   }
-  finish(request, 404, "text/plain", "not found");
+  finish(request, 404, "text/plain", std::string(texts::not_found));
 }
 
 }  // namespace

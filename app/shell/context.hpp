@@ -1,6 +1,7 @@
 #pragma once
 // The application description: everything the shell needs before it opens a window. The program
-// builds it once at start; the shell owns it from then on and never changes it.
+// builds it once at start; the shell owns it from then on and never changes it. Every member has a
+// default (the shell's), so that a description names only what it sets.
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,11 +25,14 @@ struct WindowConfig {
   bool fullscreen = false;
 };
 
+struct SemVer {
+  unsigned major = 0, minor = 0, patch = 0;
+};
+
 struct AppConfig {
-  std::string product_name;
-  std::string version;
-  std::string identifier;  // reverse-domain; also the desktop session's application id
-  std::vector<WindowConfig> windows;
+  SemVer version{};          // the program's, which the automation session reports to its driver
+  std::string identifier{};  // reverse-domain; also the desktop session's application id
+  std::vector<WindowConfig> windows{};
   bool global_api = true;  // the page finds the bridge as the global object `tolvo`
   bool unique = true;      // a second start hands over to the running copy
 };
@@ -40,18 +44,6 @@ struct RgbaImage {
   std::span<const unsigned char> rgba;
 };
 
-struct SemVer {
-  unsigned major = 0, minor = 0, patch = 0;
-};
-
-struct PackageInfo {
-  std::string name;
-  SemVer version;
-  std::string authors;
-  std::string description;
-  std::string package_name;  // the build package
-};
-
 // The shell calls a window may make: "dialog.message", ...
 struct Grant {
   std::string window;
@@ -59,13 +51,12 @@ struct Grant {
 };
 
 struct Context {
-  AppConfig config;
-  PageFiles pages;
-  RgbaImage default_icon;
-  PackageInfo package;
-  std::vector<Grant> grants;
+  AppConfig config{};
+  PageFiles pages{};
+  RgbaImage default_icon{};
+  std::vector<Grant> grants{};
   // Script fragments that add to the global object, each `(tolvo, ipc) => { ... }`.
-  std::vector<std::string_view> api_scripts;
+  std::vector<std::string_view> api_scripts{};
 };
 
 }  // namespace tolvo::shell

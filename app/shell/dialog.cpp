@@ -6,20 +6,23 @@
 
 #include <optional>
 
+#include "shell/build_kind.hpp"
+#include "shell/texts.hpp"
+
 namespace tolvo::shell {
 
 namespace {
 
 namespace bj = boost::json;
 
-using TextArg = std::expected<std::optional<std::string>, std::string>;
+using TextArg = Result<std::optional<std::string>>;
 
 // A text member of the call's arguments: none when absent or null, an error text when of another kind.
 TextArg text_arg(const ShellCall& call, std::string_view key) {
   const bj::value* value = call.args.as_object().if_contains(key);
   if (!value || value->is_null()) return std::nullopt;
   if (const bj::string* s = value->if_string()) return std::string(*s);
-  return std::unexpected("invalid argument `" + std::string(key) + "` for a dialog: expected a text");
+  return fail(texts::dialog_argument_not_text(key));
 }
 
 GtkWindow* parent_of(App& app, const ShellCall& call) {
@@ -61,14 +64,11 @@ void show_message_box(App& app, ShellCall& call, bool question) {
   gtk_widget_show(dialog);
 }
 
-#ifdef TOLVO_AUTOMATION
-// Under automation the picker is answered from the environment, so that tests need no file dialog.
-void show_picker(App&, ShellCall& call) {
-  const char* folder = g_getenv("TOLVO_TEST_FOLDER");
-  call.responder.resolve(folder && *folder ? json_text(folder) : "null");
-}
-#else
 void show_picker(App& app, ShellCall& call) {
+  if (this_build.picker_answer_from_environment) {
+    const char* folder = g_getenv("TOLVO_TEST_FOLDER");
+    return call.responder.resolve(folder && *folder ? json_text(folder) : "null");
+  }
   const TextArg title = text_arg(call, "title");
   if (!title) return call.responder.reject(title.error());
   const bj::value* directory = call.args.as_object().if_contains("directory");
@@ -82,19 +82,16 @@ void show_picker(App& app, ShellCall& call) {
   g_object_set_data_full(G_OBJECT(picker), "tolvo-pending", pending, [](gpointer p) { delete static_cast<Pending*>(p); });
   g_signal_connect(picker, "response", G_CALLBACK(+[](GtkNativeDialog* shown, int response, gpointer data) {
                      auto* p = static_cast<Pending*>(data);
-                     char* path = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(shown))
-                                                                  : nullptr;
+                     g_autofree char* path =
+                         response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(shown)) : nullptr;
                      if (!path) p->responder.resolve("null");
-                     else if (!g_utf8_validate(path, -1, nullptr))
-                       p->responder.reject("the chosen path is not valid UTF-8");
+                     else if (!g_utf8_validate(path, -1, nullptr)) p->responder.reject(texts::chosen_path_not_utf8);
                      else p->responder.resolve(json_text(path));
-                     g_free(path);
                      g_object_unref(shown);
                    }),
                    pending);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(picker));
 }
-#endif
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 
 #include "json/arena.hpp"
 #include "shell/run_key.hpp"
-#include "util/texts.hpp"
+#include "shell/texts.hpp"
 
 namespace tolvo::shell {
 
@@ -22,7 +22,7 @@ namespace {
 // given up rather than ending the program.
 void reject_dropped(Responder& responder) noexcept {
   try {
-    responder.reject("the call was dropped without an answer");
+    responder.reject(texts::dropped);
   } catch (...) {
   }
 }
@@ -58,32 +58,6 @@ void Responder::resolve(std::string json) { answer(true, std::move(json)); }
 void Responder::reject_value(std::string json_value) { answer(false, std::move(json_value)); }
 void Responder::reject(std::string_view text) { answer(false, bj::serialize(bj::string(text))); }
 
-namespace {
-
-std::string_view kind_of(const bj::value& v) {
-  switch (v.kind()) {
-    case bj::kind::null: return "null";
-    case bj::kind::bool_: return "a boolean";
-    case bj::kind::int64:
-    case bj::kind::uint64:
-    case bj::kind::double_: return "a number";
-    case bj::kind::string: return "a string";
-    case bj::kind::array: return "an array";
-    case bj::kind::object: return "an object";
-  }
-  return "a value";
-}
-
-std::string invalid_args(std::string_view name, std::string_view why) {
-  std::string text = "invalid arguments for `";
-  text += name;
-  text += "`: ";
-  text += why;
-  return text;
-}
-
-}  // namespace
-
 bool Router::granted(std::string_view window, std::string_view call) const {
   return std::ranges::any_of(grants_, [&](const Grant& g) {
     return g.window == window && std::ranges::find(g.calls, call) != g.calls.end();
@@ -95,7 +69,7 @@ void Router::route(std::string_view window, std::string_view key, std::string_vi
   // Nothing may escape into the window's main loop: a call that runs out of memory anywhere, the
   // parse of its arguments included, is refused, and the next call is served as usual.
   try {
-    if (!keys_match(key_, key)) return responder.reject("call refused: it does not carry this run's bridge key");
+    if (!keys_match(key_, key)) return responder.reject(texts::wrong_key);
 
     // The arguments live only as long as the call is being handled, so one arena serves them; as in
     // tolvo-cmd, its blocks come in huge pages, which halves the parse of a large preview's arguments.
@@ -104,19 +78,13 @@ void Router::route(std::string_view window, std::string_view key, std::string_vi
     options.max_depth = 256;
     boost::system::error_code ec;
     bj::value args = bj::parse(args_json, ec, arena.resource(), options);
-    if (ec) return responder.reject(invalid_args(name, "not valid JSON (" + ec.message() + ")"));
-    if (!args.is_object())
-      return responder.reject(invalid_args(name, std::string("expected a JSON object, found ") + std::string(kind_of(args))));
+    if (ec) return responder.reject(texts::not_json(name, ec.message()));
+    if (!args.is_object()) return responder.reject(texts::not_an_object(name, args.kind()));
 
     if (name.starts_with(shell_call_prefix)) {
       std::string_view call = name.substr(shell_call_prefix.size());
       auto op = ops_.find(call);
-      if (op == ops_.end() || !granted(window, call)) {
-        std::string text = "shell call `";
-        text += call;
-        text += "` is not allowed";
-        return responder.reject(text);
-      }
+      if (op == ops_.end() || !granted(window, call)) return responder.reject(texts::shell_call_not_allowed(call));
       ShellCall shell_call{window, args, std::move(responder)};
       try {
         op->second(shell_call);
@@ -126,9 +94,9 @@ void Router::route(std::string_view window, std::string_view key, std::string_vi
       return;
     }
 
-    if (!handler_) return responder.reject(declined_text(name));
+    if (!handler_) return responder.reject(texts::declined_text(name));
     Invoke invoke{name, args, responder, state_};
-    if (!handler_(invoke) && !responder.answered()) responder.reject(declined_text(name));
+    if (!handler_(invoke) && !responder.answered()) responder.reject(texts::declined_text(name));
   } catch (const std::bad_alloc&) {
     reject_for_memory(responder);
   }

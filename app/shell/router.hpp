@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "shell/context.hpp"
-#include "shell/declined_text.hpp"
 
 namespace tolvo::shell {
 

@@ -3,17 +3,19 @@
 #include <sys/random.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "shell/texts.hpp"
+#include "util/os_error.hpp"
 
 namespace tolvo::shell {
 
-std::expected<std::string, std::string> make_run_key() {
+Result<std::string> make_run_key() {
   unsigned char bytes[16];
   std::size_t got = 0;
   while (got < sizeof bytes) {
     ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(std::string("cannot read the system's random source: ") + std::strerror(errno));
+    if (n < 0) return fail(texts::no_random_source(os_error_text(errno)));
     got += static_cast<std::size_t>(n);
   }
   static constexpr char digits[] = "0123456789abcdef";

@@ -120,7 +120,6 @@ test("a long list scrolls in the right pane under the action buttons; the left p
   assert.equal(panes.left, 0, "the left pane did not move");
   assert.equal(panes.page, 0, "the page itself does not scroll");
   assert.ok(panes.actionsTop >= 0 && panes.actionsTop <= 14, `actions at the pane's top: ${panes.actionsTop}`);
-  console.log("actions", panes.actionsTop);
   assert.ok(panes.leftScrolls, "the help overflows the left pane, which scrolls on its own");
   await screenshot("scrolled.png");
 });

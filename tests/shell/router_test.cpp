@@ -13,6 +13,7 @@
 #include "commands/dispatch.hpp"
 #include "shell/router.hpp"
 #include "shell/run_key.hpp"
+#include "shell/texts.hpp"
 #include "startup.hpp"
 #include "support/failing_new.hpp"
 
@@ -86,7 +87,7 @@ TEST_F(RouterTest, ADeclinedNameGetsTheCommandLayersText) {
     const Answer a = call(name, "{}");
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.text(), "Command " + std::string(name) + " not found");
-    EXPECT_EQ(a.text(), tolvo::shell::declined_text(name));
+    EXPECT_EQ(a.text(), tolvo::shell::texts::declined_text(name));
   }
 }
 

@@ -10,23 +10,18 @@
 int main() {
   tolvo::shell::Builder builder;
   bool hook_ran = false;
-  builder.setup([&](tolvo::shell::App& app) -> std::expected<void, std::string> {
+  builder.setup([&](tolvo::shell::App& app) -> tolvo::Result<void> {
     hook_ran = app.window("main") != nullptr;
     static const unsigned char not_png[] = {'n', 'o', 't', ' ', 'p', 'n', 'g'};
-    auto icon = tolvo::decode_window_icon(not_png);
-    if (!icon) return std::unexpected(icon.error());
+    TRY(tolvo::decode_window_icon(not_png));
     return {};
   });
-  tolvo::shell::Context context;
-  context.config = {"Tolvo", "1.1.0", "io.tolvo.SetupFailureTest", {}, true, false};
-  tolvo::shell::WindowConfig window;
-  window.label = "main";
-  window.title = "Tolvo";
-  context.config.windows.push_back(window);
-  context.pages = tolvo::embedded_page_files();
-  auto ran = builder.run(std::move(context));
+  auto ran = builder.run({
+      .config = {.identifier = "io.tolvo.SetupFailureTest", .windows = {{.label = "main", .title = "Tolvo"}}, .unique = false},
+      .pages = tolvo::embedded_page_files(),
+  });
   const std::string expected = "the application's set-up failed: icono de ventana inválido: ";
-  if (hook_ran && !ran && ran.error().kind == tolvo::shell::ShellError::Kind::setup &&
+  if (hook_ran && !ran && ran.error().kind == tolvo::shell::ShellError::Kind::Setup &&
       ran.error().text.starts_with(expected)) {
     std::printf("ok: %s\n", ran.error().text.c_str());
     return 0;

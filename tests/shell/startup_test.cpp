@@ -16,7 +16,7 @@ class FakeWindow final : public tolvo::shell::Window {
  public:
   const std::string& label() const override { return label_; }
   GtkWindow* gtk_window() const override { return nullptr; }
-  std::expected<void, std::string> set_icon(const tolvo::shell::RgbaImage& image) override {
+  tolvo::Result<void> set_icon(const tolvo::shell::RgbaImage& image) override {
     icons.push_back(image);
     return {};
   }
@@ -38,8 +38,10 @@ TEST(AppContext, DescribesOneMaximisedWindowAndGrantsOnlyTheDialogs) {
   auto built = tolvo::build_context_on_thread(tolvo::embedded_page_files());
   ASSERT_TRUE(built) << built.error();
   const tolvo::shell::Context& c = *built;
-  EXPECT_EQ(c.config.product_name, "Tolvo");
-  EXPECT_EQ(c.config.version, "1.1.0");
+  // The program's fixed version and identifier, which the top-level CMakeLists.txt sets.
+  EXPECT_EQ(c.config.version.major, 1u);
+  EXPECT_EQ(c.config.version.minor, 1u);
+  EXPECT_EQ(c.config.version.patch, 0u);
   EXPECT_EQ(c.config.identifier, "io.tolvo.Tolvo");
   EXPECT_TRUE(c.config.global_api);
   EXPECT_TRUE(c.config.unique);
@@ -55,10 +57,6 @@ TEST(AppContext, DescribesOneMaximisedWindowAndGrantsOnlyTheDialogs) {
   EXPECT_EQ(c.default_icon.width, 32);
   EXPECT_EQ(c.default_icon.height, 32);
   EXPECT_EQ(c.default_icon.rgba.size(), 4096u);
-  EXPECT_EQ(c.package.name, "Tolvo");
-  EXPECT_EQ(c.package.version.major, 1u);
-  EXPECT_EQ(c.package.version.minor, 1u);
-  EXPECT_EQ(c.package.version.patch, 0u);
   ASSERT_EQ(c.grants.size(), 1u);
   EXPECT_EQ(c.grants[0].window, "main");
   EXPECT_EQ(c.grants[0].calls, (std::vector<std::string>{"dialog.message", "dialog.confirm", "dialog.open"}));

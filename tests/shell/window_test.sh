@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The shipped program in a real window: under a virtual display, a session bus and a window manager it
 # opens one maximised window titled "Tolvo" with the 128 by 128 icon, shows the page, opens the folder
-# picker from the page, hands a second
-# start over to the running copy, and ends with status 0 and no output when the window manager closes
-# it. Without a display it ends with status 101.  window_test.sh BINARY
+# picker and a message box from the page, offers no web inspector whatever the environment asks, hands
+# a second start over to the running copy, and ends with status 0 and no output when the window manager
+# closes it. Without a display it ends with status 101.  window_test.sh BINARY
 set -uo pipefail
 binary=$(realpath "$1")
 if [ -z "${TOLVO_IN_XVFB:-}" ]; then
@@ -45,7 +45,11 @@ wm=$!
 within 5 wmctrl -m >/dev/null 2>&1
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
 
-"$binary" >"$work/out" 2>"$work/err" &
+# Where WebKit would serve its inspector if the program let the environment ask for it.
+inspector_port=$((20000 + RANDOM % 20000))
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+listening "$inspector_port" && { fail "port $inspector_port is taken before the start"; exit 1; }
+WEBKIT_INSPECTOR_HTTP_SERVER="127.0.0.1:$inspector_port" "$binary" >"$work/out" 2>"$work/err" &
 pid=$!
 
 # The program's top-level window: the one the window manager lists with our title.
@@ -72,6 +76,8 @@ import -window root "$shot_dir/tolvo-window.png"
 dark=$(convert "$shot_dir/tolvo-window.png" -colorspace Gray -threshold 30% -format '%[fx:1-mean]' info:)
 awk -v d="$dark" 'BEGIN { exit !(d > 0.6) }' || fail "the page is not shown (dark share $dark)"
 
+listening "$inspector_port" && fail "the program serves a web inspector on port $inspector_port"
+
 # The folder button (the page's first control) opens the dialog service's folder picker, which
 # answers the page asynchronously; Escape cancels it and the window stays as it was.
 xdotool mousemove --window "$win" 28 25 click 1
@@ -80,6 +86,17 @@ if within 5 window_titled "Selecciona un directorio"; then
   within 5 window_gone "Selecciona un directorio" || fail "the picker did not close on Escape"
 else
   fail "the folder button opened no folder picker"
+fi
+
+# "Renombrar" before any preview tells so in the shell's message box, titled "Tolvo" like the window;
+# Return closes it. The button's place is that of the page on this virtual screen.
+xdotool mousemove --window "$win" 830 84 click 1
+two_titled() { [ "$(wmctrl -l | awk '$4 == "Tolvo"' | wc -l)" = 2 ]; }
+if within 5 two_titled; then
+  xdotool key Return
+  within 5 window_titled Tolvo && ! two_titled || fail "the message box did not close on Return"
+else
+  fail "Renombrar showed no message box"
 fi
 
 # A second start hands over to the running copy and ends at once with 0 and no output, however often.
@@ -110,7 +127,7 @@ fi
 [ -s "$work/err" ] && fail "wrote to standard error: $(head -c 500 "$work/err")"
 
 if [ "$failures" = 0 ]; then
-  echo "ok: one maximised window ${width}x${height}, 128x128 icon, page shown, folder picker, second start ${took} ms, closed with 0"
+  echo "ok: one maximised window ${width}x${height}, 128x128 icon, page shown, folder picker, message box, no inspector, second start ${took} ms, closed with 0"
   exit 0
 fi
 exit 1

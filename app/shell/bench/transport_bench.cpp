@@ -33,7 +33,7 @@ std::string big_answer(std::size_t files) {
 int main() {
   const std::string answer = big_answer(100000);
   tolvo::shell::Builder builder;
-  builder.transport(tolvo::shell::Transport::fetch, true);
+  builder.transport(tolvo::shell::Transport::Fetch, true);
   builder.handler([&](tolvo::shell::Invoke& call) {
     const auto& args = call.args.as_object();
     if (call.command == "small") call.responder.resolve("0");
@@ -45,16 +45,11 @@ int main() {
     } else return false;
     return true;
   });
-  tolvo::shell::Context context;
-  context.config = {"Tolvo bench", "1.1.0", "io.tolvo.TransportBench", {}, true, false};
-  tolvo::shell::WindowConfig window;
-  window.label = "main";
-  window.title = "Tolvo bench";
-  context.config.windows.push_back(window);
-  context.pages = tolvo::bench_page_files();
-  context.api_scripts = {tolvo::shell::core_api_script(),
-                         "(tolvo, ipc, transports) => { window.tolvoBench = transports; }"};
-  auto ran = builder.run(std::move(context));
+  auto ran = builder.run({
+      .config = {.identifier = "io.tolvo.TransportBench", .windows = {{.label = "main", .title = "Tolvo bench"}}, .unique = false},
+      .pages = tolvo::bench_page_files(),
+      .api_scripts = {tolvo::shell::core_api_script(), "(tolvo, ipc, transports) => { window.tolvoBench = transports; }"},
+  });
   if (!ran) {
     std::fprintf(stderr, "tolvo-transport-bench: %s\n", ran.error().text.c_str());
     return 1;

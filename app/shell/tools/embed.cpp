@@ -40,21 +40,17 @@ Bytes compress(const Bytes& data) {
 }
 
 Bytes png_to_rgba(const std::string& path, int width, int height) {
-  GError* error = nullptr;
-  GdkPixbuf* image = gdk_pixbuf_new_from_file(path.c_str(), &error);
-  if (!image) die(path + ": " + error->message);
-  if (gdk_pixbuf_get_width(image) != width || gdk_pixbuf_get_height(image) != height)
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GdkPixbuf) read = gdk_pixbuf_new_from_file(path.c_str(), &error);
+  if (!read) die(path + ": " + error->message);
+  if (gdk_pixbuf_get_width(read) != width || gdk_pixbuf_get_height(read) != height)
     die(path + " is not " + std::to_string(width) + " by " + std::to_string(height));
-  if (!gdk_pixbuf_get_has_alpha(image)) {
-    GdkPixbuf* with_alpha = gdk_pixbuf_add_alpha(image, FALSE, 0, 0, 0);
-    g_object_unref(image);
-    image = with_alpha;
-  }
+  g_autoptr(GdkPixbuf) image = gdk_pixbuf_get_has_alpha(read) ? GDK_PIXBUF(g_object_ref(read))
+                                                              : gdk_pixbuf_add_alpha(read, FALSE, 0, 0, 0);
   Bytes out;
   const int stride = gdk_pixbuf_get_rowstride(image);
   const guint8* pixels = gdk_pixbuf_read_pixels(image);
   for (int y = 0; y < height; ++y) out.insert(out.end(), pixels + y * stride, pixels + y * stride + width * 4);
-  g_object_unref(image);
   return out;
 }
 
