@@ -236,7 +236,7 @@ struct Builder::Impl final : App {
     auto* self = static_cast<Impl*>(data);
     g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
     webkit_application_info_set_name(info, "tolvo-automation");
-    const SemVer& v = self->context.config.version;
+    const SemVer& v = self->context.package.version;
     webkit_application_info_set_version(info, v.major, v.minor, v.patch);
     webkit_automation_session_set_application_info(session, info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_automation_view), self);

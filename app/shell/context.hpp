@@ -30,7 +30,8 @@ struct SemVer {
 };
 
 struct AppConfig {
-  SemVer version{};          // the program's, which the automation session reports to its driver
+  std::string product_name{};
+  std::string version{};     // "MAJOR.MINOR.PATCH"
   std::string identifier{};  // reverse-domain; also the desktop session's application id
   std::vector<WindowConfig> windows{};
   bool global_api = true;  // the page finds the bridge as the global object `tolvo`
@@ -44,6 +45,15 @@ struct RgbaImage {
   std::span<const unsigned char> rgba;
 };
 
+// What the program says of itself as a package; the automation session reports its version to the driver.
+struct PackageInfo {
+  std::string name{};
+  SemVer version{};
+  std::string authors{};
+  std::string description{};
+  std::string package_name{};  // the build package
+};
+
 // The shell calls a window may make: "dialog.message", ...
 struct Grant {
   std::string window;
@@ -54,6 +64,7 @@ struct Context {
   AppConfig config{};
   PageFiles pages{};
   RgbaImage default_icon{};
+  PackageInfo package{};
   std::vector<Grant> grants{};
   // Script fragments that add to the global object, each `(tolvo, ipc) => { ... }`.
   std::vector<std::string_view> api_scripts{};

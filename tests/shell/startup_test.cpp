@@ -39,9 +39,8 @@ TEST(AppContext, DescribesOneMaximisedWindowAndGrantsOnlyTheDialogs) {
   ASSERT_TRUE(built) << built.error();
   const tolvo::shell::Context& c = *built;
   // The program's fixed version and identifier, which the top-level CMakeLists.txt sets.
-  EXPECT_EQ(c.config.version.major, 1u);
-  EXPECT_EQ(c.config.version.minor, 1u);
-  EXPECT_EQ(c.config.version.patch, 0u);
+  EXPECT_EQ(c.config.product_name, "Tolvo");
+  EXPECT_EQ(c.config.version, "1.1.0");
   EXPECT_EQ(c.config.identifier, "io.tolvo.Tolvo");
   EXPECT_TRUE(c.config.global_api);
   EXPECT_TRUE(c.config.unique);
@@ -57,6 +56,13 @@ TEST(AppContext, DescribesOneMaximisedWindowAndGrantsOnlyTheDialogs) {
   EXPECT_EQ(c.default_icon.width, 32);
   EXPECT_EQ(c.default_icon.height, 32);
   EXPECT_EQ(c.default_icon.rgba.size(), 4096u);
+  EXPECT_EQ(c.package.name, "Tolvo");
+  EXPECT_EQ(c.package.version.major, 1u);
+  EXPECT_EQ(c.package.version.minor, 1u);
+  EXPECT_EQ(c.package.version.patch, 0u);
+  EXPECT_EQ(c.package.authors, "");
+  EXPECT_EQ(c.package.description, "");
+  EXPECT_EQ(c.package.package_name, "tolvo");
   ASSERT_EQ(c.grants.size(), 1u);
   EXPECT_EQ(c.grants[0].window, "main");
   EXPECT_EQ(c.grants[0].calls, (std::vector<std::string>{"dialog.message", "dialog.confirm", "dialog.open"}));

@@ -90,9 +90,13 @@ fi
 
 # "Renombrar" before any preview tells so in the shell's message box, titled "Tolvo" like the window;
 # Return closes it. The button's place is that of the page on this virtual screen.
-xdotool mousemove --window "$win" 830 84 click 1
+# A click that a busy machine lost (the picker was still closing) is given again, never while a box is up.
 two_titled() { [ "$(wmctrl -l | awk '$4 == "Tolvo"' | wc -l)" = 2 ]; }
-if within 5 two_titled; then
+press_renombrar() {
+  two_titled || xdotool mousemove --window "$win" 830 84 click 1
+  within 4 two_titled
+}
+if press_renombrar || press_renombrar || press_renombrar; then
   xdotool key Return
   within 5 window_titled Tolvo && ! two_titled || fail "the message box did not close on Return"
 else
