@@ -36,8 +36,10 @@ bool handle_page_call(shell::Invoke& call) {
   }
   auto answer = dispatch_command(call.command, call.args, *state);
   if (!answer) return false;
-  if (answer->ok) call.responder.resolve(std::move(answer->json));
-  else call.responder.reject_value(std::move(answer->json));
+  if (answer->ok)
+    call.responder.resolve(std::move(answer->json));
+  else
+    call.responder.reject_value(std::move(answer->json));
   return true;
 }
 
@@ -118,7 +120,8 @@ void run() {
   if (!context) exit_with_startup_failure(context.error());
 
   auto ran = builder.run(std::move(*context));
-  if (!ran && ran.error().kind == shell::ShellError::Kind::Run) exit_with_startup_failure(texts::run_failed(ran.error().text));
+  if (!ran && ran.error().kind == shell::ShellError::Kind::Run)
+    exit_with_startup_failure(texts::run_failed(ran.error().text));
   if (!ran) exit_with_startup_failure(ran.error().text);
 }
 

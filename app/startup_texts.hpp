@@ -19,7 +19,9 @@ namespace texts {
 inline constexpr std::string_view failure_prefix = "tolvo: ";
 
 // icono de ventana inválido: DECODER'S TEXT
-inline std::string invalid_window_icon(std::string_view why) { return "icono de ventana inválido: " + std::string(why); }
+inline std::string invalid_window_icon(std::string_view why) {
+  return "icono de ventana inválido: " + std::string(why);
+}
 // When the decoder gives no reason of its own, or the image is not 8 bits a channel with alpha.
 inline constexpr std::string_view no_icon_image = "no image";
 inline constexpr std::string_view icon_not_rgba = "not 8-bit RGBA";
@@ -38,7 +40,9 @@ inline std::string context_thread_failed(std::string_view thread_failure) {
 }
 
 // error al ejecutar Tolvo: SHELL'S TEXT, when the shell's run fails after its own start-up.
-inline std::string run_failed(std::string_view shell_error) { return "error al ejecutar Tolvo: " + std::string(shell_error); }
+inline std::string run_failed(std::string_view shell_error) {
+  return "error al ejecutar Tolvo: " + std::string(shell_error);
+}
 
 // A page call while the shell keeps no application state.
 inline constexpr std::string_view state_missing = "the application state is missing";

@@ -161,8 +161,8 @@ int main(int argc, char** argv) {
     const double a = median(ours), b = median(theirs);
     const auto [ours_min, ours_max] = std::ranges::minmax(ours);
     const auto [find_min, find_max] = std::ranges::minmax(theirs);
-    std::printf("| %s | %.0f ms (%.0f-%.0f) | %.0f ms (%.0f-%.0f) | %.2f | %.1f MB | %.1f MB | %.1f MB |\n", t.label,
-                a, ours_min, ours_max, b, find_min, find_max, a / b, static_cast<double>(answer) / 1e6,
+    std::printf("| %s | %.0f ms (%.0f-%.0f) | %.0f ms (%.0f-%.0f) | %.2f | %.1f MB | %.1f MB | %.1f MB |\n", t.label, a,
+                ours_min, ours_max, b, find_min, find_max, a / b, static_cast<double>(answer) / 1e6,
                 static_cast<double>(ours_kib[k]) / 1024.0, static_cast<double>(find_kib[k]) / 1024.0);
   }
   std::printf("\npeak RSS of the same process doing no listing: %.1f MB\n", static_cast<double>(idle_kib) / 1024.0);

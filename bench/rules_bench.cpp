@@ -21,8 +21,8 @@ std::vector<FileInfo> make_files(bool accented) {
     f.name = (accented ? "Canción del año IMG_" : "holiday photo IMG_") + std::to_string(i);
     f.ext = "jpg";
     f.size = 1000 + i * 37;
-    f.modified = DateTimeParts{2024, static_cast<std::uint32_t>(1 + i % 12), static_cast<std::uint32_t>(1 + i % 28),
-                               12, 30, 0, 0, 1};
+    f.modified = DateTimeParts{
+        2024, static_cast<std::uint32_t>(1 + i % 12), static_cast<std::uint32_t>(1 + i % 28), 12, 30, 0, 0, 1};
   }
   return files;
 }

@@ -2,8 +2,8 @@
 //   {"cmd": NAME, "args": OBJECT}
 // and prints one line per call: {"ok":ANSWER} or {"err":TEXT}. One AppState serves the whole run,
 // so `apply` followed by `undo` works as it does in the window.
-#include <boost/json/parse.hpp>
 #include <unistd.h>
+#include <boost/json/parse.hpp>
 
 #include <cerrno>
 #include <iostream>
@@ -29,8 +29,7 @@ void run_call(const bj::value* call, tolvo::AppState& state) {
   const bj::object* object = call ? call->if_object() : nullptr;
   const bj::value* name = object ? object->if_contains("cmd") : nullptr;
   if (!name || !name->is_string()) {
-    std::cout << "{\"err\":" << tolvo::error_text_to_invoke_error(tolvo::texts::expected_call)
-              << "}\n";
+    std::cout << "{\"err\":" << tolvo::error_text_to_invoke_error(tolvo::texts::expected_call) << "}\n";
     return;
   }
   static const bj::value no_args = bj::object();

@@ -120,8 +120,8 @@ Result<std::uint64_t> export_lines(const std::string& path, const std::vector<st
     if (::stat(path.c_str(), &st) != 0) return fail(os_error_text(errno));
     return fail(os_error_text(EISDIR));
   }
-  const Fd folder(::open(slash == std::string::npos ? "." : path.substr(0, slash + 1).c_str(),
-                         O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const Fd folder(
+      ::open(slash == std::string::npos ? "." : path.substr(0, slash + 1).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) return fail(os_error_text(errno));
 
   struct stat old;

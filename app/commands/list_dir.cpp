@@ -140,8 +140,7 @@ class Walk {
  private:
   static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-  Result<void> add_entry(int fd, const std::string& path, const std::string& dir, const std::string& name,
-                         int depth) {
+  Result<void> add_entry(int fd, const std::string& path, const std::string& dir, const std::string& name, int depth) {
     std::string entry_path = folder_join(path, name);
     const std::string tested = text::to_valid_utf8(name);
     // One call describes the entry itself: what it is (a link needs a second look, following it)

@@ -5,8 +5,8 @@
 
 #include "commands/app_state.hpp"
 #include "commands/list_dir.hpp"
-#include "model/srt_plan.hpp"
 #include "json/write.hpp"
+#include "model/srt_plan.hpp"
 
 namespace tolvo {
 

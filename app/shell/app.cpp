@@ -32,7 +32,8 @@ GdkPixbuf* pixbuf_of(const RgbaImage& image) {
   if (stride <= 0) return nullptr;
   std::string rows(static_cast<std::size_t>(stride) * static_cast<std::size_t>(image.height), '\0');
   for (int y = 0; y < image.height; ++y)
-    std::memcpy(rows.data() + static_cast<std::size_t>(y) * stride, image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4,
+    std::memcpy(rows.data() + static_cast<std::size_t>(y) * stride,
+                image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4,
                 static_cast<std::size_t>(image.width) * 4);
   g_autoptr(GBytes) bytes = bytes_of(std::move(rows));
   return gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height, stride);
@@ -104,17 +105,18 @@ struct Builder::Impl final : App {
                                    gpointer) {
     switch (type) {
       case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-        auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        auto* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const std::string_view uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         const bool allowed =
             uri.starts_with(std::string(page_origin) + "/") || (this_build.blank_page_allowed && uri == "about:blank");
-        if (allowed) webkit_policy_decision_use(decision);
-        else webkit_policy_decision_ignore(decision);
+        if (allowed)
+          webkit_policy_decision_use(decision);
+        else
+          webkit_policy_decision_ignore(decision);
         return TRUE;
       }
-      case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
+      case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: webkit_policy_decision_ignore(decision); return TRUE;
       case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
         if (!webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
           webkit_policy_decision_ignore(decision);
@@ -184,7 +186,8 @@ struct Builder::Impl final : App {
     // The window's record goes when GTK destroys the window.
     g_signal_connect(widget, "destroy", G_CALLBACK(+[](GtkWidget* w, gpointer data) {
                        auto* self = static_cast<Impl*>(data);
-                       std::erase_if(self->windows, [w](const auto& entry) { return GTK_WIDGET(entry->gtk_window()) == w; });
+                       std::erase_if(self->windows,
+                                     [w](const auto& entry) { return GTK_WIDGET(entry->gtk_window()) == w; });
                      }),
                      this);
 
@@ -306,8 +309,9 @@ Result<void, ShellError> Builder::run(Context context) {
 
   self.context = std::move(context);
   self.router.set_grants(self.context.config.global_api ? self.context.grants : std::vector<Grant>{});
-  self.bridge_script = self.context.config.global_api ? compose_bridge_script(self.router.key(), self.context.api_scripts, self.transport)
-                                                      : std::string();
+  self.bridge_script = self.context.config.global_api
+                           ? compose_bridge_script(self.router.key(), self.context.api_scripts, self.transport)
+                           : std::string();
   const bool unique = self.context.config.unique && !this_build.always_separate_copy;
   const GApplicationFlags flags = unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE;
   self.gtk = gtk_application_new(self.context.config.identifier.c_str(), flags);

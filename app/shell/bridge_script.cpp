@@ -9,8 +9,8 @@ namespace {
 // `ipc(name, args)` sends one call and returns a promise of its answer. The arguments travel as one
 // JSON text, the cheapest form to carry and for the shell to read. Two carriers reach the shell: the
 // script message channel with its reply, and a POST to the program's own scheme; `ipc` is the one the
-// shell serves (the faster, see bench/README.md). What the page could change of either is captured here, before any script of
-// the page runs.
+// shell serves (the faster, see bench/README.md). What the page could change of either is captured here, before any
+// script of the page runs.
 constexpr std::string_view transport_script = R"JS(
   const handlers = window.webkit && window.webkit.messageHandlers;
   const channel = handlers && handlers.tolvo;
@@ -60,13 +60,15 @@ constexpr std::string_view dialog_options_script = R"JS((tolvo, ipc) => {
   const text = (t) => (t === undefined ? "" : String(t));
 )JS";
 
-constexpr std::string_view shell_dialogs_script = R"JS(  const message = (t, o) => ipc("shell:dialog.message", { text: text(t), title: title(o) }).then(() => undefined);
+constexpr std::string_view shell_dialogs_script =
+    R"JS(  const message = (t, o) => ipc("shell:dialog.message", { text: text(t), title: title(o) }).then(() => undefined);
   const confirm = (t, o) => ipc("shell:dialog.confirm", { text: text(t), title: title(o) });
 )JS";
 
 // The web view's own script dialogs, which a driver can read and answer; they are shown after the
 // caller's turn so that it never blocks.
-constexpr std::string_view script_dialogs_script = R"JS(  const nativeAlert = window.alert.bind(window), nativeConfirm = window.confirm.bind(window);
+constexpr std::string_view script_dialogs_script =
+    R"JS(  const nativeAlert = window.alert.bind(window), nativeConfirm = window.confirm.bind(window);
   const later = (f) => new Promise((resolve) => setTimeout(() => resolve(f()), 0));
   const message = (t, o) => later(() => { nativeAlert(text(t)); });
   const confirm = (t, o) => later(() => nativeConfirm(text(t)) === true);
@@ -85,15 +87,14 @@ constexpr std::string_view dialog_service_script = R"JS(  tolvo.dialog = Object.
 
 std::string_view core_api_script() { return core_script; }
 std::string_view dialog_api_script() {
-  static const std::string script = std::string(dialog_options_script) +
-                                    std::string(this_build.script_dialogs ? script_dialogs_script : shell_dialogs_script) +
-                                    std::string(dialog_service_script);
+  static const std::string script =
+      std::string(dialog_options_script) +
+      std::string(this_build.script_dialogs ? script_dialogs_script : shell_dialogs_script) +
+      std::string(dialog_service_script);
   return script;
 }
 
-std::string_view transport_name(Transport transport) {
-  return transport == Transport::Fetch ? "fetch" : "message";
-}
+std::string_view transport_name(Transport transport) { return transport == Transport::Fetch ? "fetch" : "message"; }
 
 std::string compose_bridge_script(std::string_view key, std::span<const std::string_view> api_scripts,
                                   Transport transport) {

@@ -68,8 +68,7 @@ struct Channel {
   std::string window;
 };
 
-gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                           gpointer data) {
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* channel = static_cast<Channel*>(data);
   JSCContext* js = jsc_value_get_context(value);
   g_object_ref(js);
@@ -134,7 +133,8 @@ void serve_scheme_request(WebKitURISchemeRequest* request, const PageFiles& page
 
 void open_message_channel(WebKitUserContentManager* content, Router& router, std::string window) {
   auto* channel = new Channel{router, std::move(window)};
-  g_object_set_data_full(G_OBJECT(content), "tolvo-channel", channel, [](gpointer p) { delete static_cast<Channel*>(p); });
+  g_object_set_data_full(G_OBJECT(content), "tolvo-channel", channel,
+                         [](gpointer p) { delete static_cast<Channel*>(p); });
   const std::string name(message_channel);
   g_signal_connect(content, ("script-message-with-reply-received::" + name).c_str(), G_CALLBACK(on_script_message),
                    channel);

@@ -1,8 +1,8 @@
 #include "shell/dialog.hpp"
 
+#include <gtk/gtk.h>
 #include <boost/json/serialize.hpp>
 #include <boost/json/string.hpp>
-#include <gtk/gtk.h>
 
 #include <optional>
 
@@ -43,21 +43,23 @@ void show_message_box(App& app, ShellCall& call, bool question) {
   const TextArg title = text_arg(call, "title");
   if (!text) return call.responder.reject(text.error());
   if (!title) return call.responder.reject(title.error());
-  GtkWidget* dialog = gtk_message_dialog_new(parent_of(app, call), GTK_DIALOG_DESTROY_WITH_PARENT,
-                                             question ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
-                                             question ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
-                                             text->value_or("").c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(
+      parent_of(app, call), GTK_DIALOG_DESTROY_WITH_PARENT, question ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
+      question ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s", text->value_or("").c_str());
   // Modal keeps the window from taking input meanwhile; the loop itself runs on, so nothing nests.
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   if (*title) gtk_window_set_title(GTK_WINDOW(dialog), (*title)->c_str());
   if (question) gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   auto* pending = new Pending{std::move(call.responder), question};
   // Deleted with the dialog; a call still unanswered then is rejected by its responder.
-  g_object_set_data_full(G_OBJECT(dialog), "tolvo-pending", pending, [](gpointer p) { delete static_cast<Pending*>(p); });
+  g_object_set_data_full(G_OBJECT(dialog), "tolvo-pending", pending,
+                         [](gpointer p) { delete static_cast<Pending*>(p); });
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* shown, int response, gpointer data) {
                      auto* p = static_cast<Pending*>(data);
-                     if (p->question) p->responder.resolve(response == GTK_RESPONSE_OK ? "true" : "false");
-                     else p->responder.resolve("null");
+                     if (p->question)
+                       p->responder.resolve(response == GTK_RESPONSE_OK ? "true" : "false");
+                     else
+                       p->responder.resolve("null");
                      gtk_widget_destroy(GTK_WIDGET(shown));
                    }),
                    pending);
@@ -73,20 +75,24 @@ void show_picker(App& app, ShellCall& call) {
   if (!title) return call.responder.reject(title.error());
   const bj::value* directory = call.args.as_object().if_contains("directory");
   const bool folder = directory && directory->is_bool() && directory->get_bool();
-  GtkFileChooserNative* picker =
-      gtk_file_chooser_native_new(*title ? (*title)->c_str() : nullptr, parent_of(app, call),
-                                  folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-                                  nullptr, nullptr);
+  GtkFileChooserNative* picker = gtk_file_chooser_native_new(
+      *title ? (*title)->c_str() : nullptr, parent_of(app, call),
+      folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(picker), TRUE);
   auto* pending = new Pending{std::move(call.responder), false};
-  g_object_set_data_full(G_OBJECT(picker), "tolvo-pending", pending, [](gpointer p) { delete static_cast<Pending*>(p); });
+  g_object_set_data_full(G_OBJECT(picker), "tolvo-pending", pending,
+                         [](gpointer p) { delete static_cast<Pending*>(p); });
   g_signal_connect(picker, "response", G_CALLBACK(+[](GtkNativeDialog* shown, int response, gpointer data) {
                      auto* p = static_cast<Pending*>(data);
-                     g_autofree char* path =
-                         response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(shown)) : nullptr;
-                     if (!path) p->responder.resolve("null");
-                     else if (!g_utf8_validate(path, -1, nullptr)) p->responder.reject(texts::chosen_path_not_utf8);
-                     else p->responder.resolve(json_text(path));
+                     g_autofree char* path = response == GTK_RESPONSE_ACCEPT
+                                                 ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(shown))
+                                                 : nullptr;
+                     if (!path)
+                       p->responder.resolve("null");
+                     else if (!g_utf8_validate(path, -1, nullptr))
+                       p->responder.reject(texts::chosen_path_not_utf8);
+                     else
+                       p->responder.resolve(json_text(path));
                      g_object_unref(shown);
                    }),
                    pending);

@@ -29,7 +29,8 @@ std::optional<ServedFile> PageFiles::serve(std::string_view path) const {
   std::string bytes(found->size, '\0');
   std::size_t unpacked = bytes.size();
   auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
-  if (BrotliDecoderDecompress(found->brotli.size(), found->brotli.data(), &unpacked, out) != BROTLI_DECODER_RESULT_SUCCESS ||
+  if (BrotliDecoderDecompress(found->brotli.size(), found->brotli.data(), &unpacked, out) !=
+          BROTLI_DECODER_RESULT_SUCCESS ||
       unpacked != found->size)
     return std::nullopt;
   return ServedFile{std::move(bytes), media_type_for(path)};

@@ -59,9 +59,8 @@ void Responder::reject_value(std::string json_value) { answer(false, std::move(j
 void Responder::reject(std::string_view text) { answer(false, bj::serialize(bj::string(text))); }
 
 bool Router::granted(std::string_view window, std::string_view call) const {
-  return std::ranges::any_of(grants_, [&](const Grant& g) {
-    return g.window == window && std::ranges::find(g.calls, call) != g.calls.end();
-  });
+  return std::ranges::any_of(
+      grants_, [&](const Grant& g) { return g.window == window && std::ranges::find(g.calls, call) != g.calls.end(); });
 }
 
 void Router::route(std::string_view window, std::string_view key, std::string_view name, std::string_view args_json,

@@ -80,11 +80,10 @@ TEST_F(Batch, OccupiedTargetsAreNeverReplaced) {
   dir.file("d", "d");
   dir.folder("f/sub");
   dir.file("late", "created after the preview");  // a file that appeared at a ready item's target
-  dir.link("dangling", "nowhere");                 // counted as free by the preview
-  const RenameLog log =
-      apply_plan(Plan{{ready(at("a"), at("late")), ready(at("b"), at("dangling")), ready(at("c"), at("f")),
-                       ready(at("d"), at("e"))}},
-                 state);
+  dir.link("dangling", "nowhere");                // counted as free by the preview
+  const RenameLog log = apply_plan(Plan{{ready(at("a"), at("late")), ready(at("b"), at("dangling")),
+                                         ready(at("c"), at("f")), ready(at("d"), at("e"))}},
+                                   state);
   EXPECT_EQ(log.moves, (Pairs{{at("d"), at("e")}}));
   EXPECT_EQ(log.failures, (Pairs{{at("late"), exists}, {at("dangling"), exists}, {at("f"), exists}}));
   EXPECT_EQ(TempFolder::contents(at("late")), "created after the preview");
@@ -96,9 +95,8 @@ TEST_F(Batch, OccupiedTargetsAreNeverReplaced) {
 TEST_F(Batch, SystemErrorsNameTheFileWhereItIs) {
   dir.file("a", "a");
   dir.file("b", "b");
-  const RenameLog log = apply_plan(Plan{{ready(at("gone"), at("g")), ready(at("a"), at("no/such/folder/a")),
-                                         ready(at("b"), at("c"))}},
-                                   state);
+  const RenameLog log = apply_plan(
+      Plan{{ready(at("gone"), at("g")), ready(at("a"), at("no/such/folder/a")), ready(at("b"), at("c"))}}, state);
   EXPECT_EQ(log.moves, (Pairs{{at("b"), at("c")}}));
   EXPECT_EQ(log.failures, (Pairs{{at("gone"), no_such_file}, {at("a"), no_such_file}}));
   EXPECT_FALSE(TempFolder::has(at("g")));
@@ -110,7 +108,7 @@ TEST_F(Batch, UndoRefusesWhatChangedSince) {
   dir.file("b", "b");
   dir.file("c", "c");
   apply_plan(Plan{{ready(at("a"), at("a2")), ready(at("b"), at("b2")), ready(at("c"), at("c2"))}}, state);
-  ::unlink(at("a2").c_str());        // a moved file deleted since
+  ::unlink(at("a2").c_str());            // a moved file deleted since
   dir.file("b", "new at the old name");  // a file made at the old name of another
   auto undone = undo_last_batch(state);
   ASSERT_TRUE(undone.has_value());

@@ -36,7 +36,7 @@ std::string exported(const std::string& path, const std::vector<std::string>& li
 }
 
 mode_t mode_of(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
 }
 
@@ -97,7 +97,8 @@ TEST(ExportLines, WhatStandsAtTheNameIsReplacedNeverFollowed) {
       {"a dangling link", [](const std::string& p) { std::filesystem::create_symlink("nowhere", p); }},
       {"a link to a folder", [&](const std::string& p) { std::filesystem::create_symlink(elsewhere, p); }},
       {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }},
-      {"a link to a FIFO", [&](const std::string& p) {
+      {"a link to a FIFO",
+       [&](const std::string& p) {
          ::mkfifo((outside / "fifo").c_str(), 0644);
          std::filesystem::create_symlink(outside / "fifo", p);
        }},

@@ -213,11 +213,13 @@ TEST_F(ListDir, LinkLoopsAreNotFollowedAgain) {
   // A walk that followed the loops would run down to the depth limit along every mix of the two links:
   // the child gives up after a few seconds, with its memory bounded, instead of the suite.
   const auto listed_bounded = [&](const std::string& folder) {
-    return tolvo::testing::in_child([&] {
-      std::string out;
-      for (const std::string& p : listed(options(folder, "*", true, true, true))) out += p + "\n";
-      return out;
-    }, {.seconds = 5, .memory_bytes = std::size_t{1} << 30});
+    return tolvo::testing::in_child(
+        [&] {
+          std::string out;
+          for (const std::string& p : listed(options(folder, "*", true, true, true))) out += p + "\n";
+          return out;
+        },
+        {.seconds = 5, .memory_bytes = std::size_t{1} << 30});
   };
   EXPECT_EQ(listed_bounded(tmp.path()), "a\na/g.txt\na/self\na/up\nf.txt\n");
   // Listed from inside the loop, the link up is a folder like any other until it leads back.
@@ -252,11 +254,13 @@ TEST_F(ListDir, EachFolderIsWalkedOnce) {
     expected += below + "y\n";
   }
   // A listing that walked every path would take long and much memory: a child gives up after a while.
-  const std::string report = tolvo::testing::in_child([&] {
-    std::string out;
-    for (const std::string& p : listed(options(tmp / "L0", "*", true, true, true))) out += p + "\n";
-    return out;
-  }, {.seconds = 10});
+  const std::string report = tolvo::testing::in_child(
+      [&] {
+        std::string out;
+        for (const std::string& p : listed(options(tmp / "L0", "*", true, true, true))) out += p + "\n";
+        return out;
+      },
+      {.seconds = 10});
   EXPECT_EQ(report.substr(0, 200), expected.substr(0, 200));
   EXPECT_EQ(report.size(), expected.size());
   EXPECT_TRUE(report == expected);
@@ -272,8 +276,7 @@ TEST_F(ListDir, EachFolderIsWalkedOnce) {
   t.link("two", outside.path());
   EXPECT_EQ(listed(options(t.path(), "*", true, true, true)),
             (std::vector<std::string>{"a-link", "a-link/g.txt", "b", "one", "one/h.txt", "two"}));
-  EXPECT_EQ(listed(options(t.path(), "*", true, true, false)),
-            (std::vector<std::string>{"a-link/g.txt", "one/h.txt"}));
+  EXPECT_EQ(listed(options(t.path(), "*", true, true, false)), (std::vector<std::string>{"a-link/g.txt", "one/h.txt"}));
 }
 
 TEST_F(ListDir, DepthLimit) {
@@ -320,8 +323,8 @@ TEST_F(ListDir, FoldersThatCannotBeRead) {
     for (const ListEntry& e : flat.value_or(std::vector<ListEntry>{})) out += "|" + full_file_name(e.info);
     auto inside = list_dir(options(blind, "*", true, true, true));
     for (const ListEntry& e : inside.value_or(std::vector<ListEntry>{}))
-      out += "|" + full_file_name(e.info) + " " + std::to_string(e.info.size) +
-             (e.info.modified ? " dated" : " undated");
+      out +=
+          "|" + full_file_name(e.info) + " " + std::to_string(e.info.size) + (e.info.modified ? " dated" : " undated");
     auto root = list_dir(options(locked, "*"));
     out += "|" + (root ? std::string("listed") : root.error());
     return out;
@@ -348,12 +351,24 @@ TEST(MatchWildcard, Table) {
     const char32_t* name;
     bool match;
   } cases[] = {
-      {U"*.txt", U"a.txt", true},     {U"*.txt", U"x.y.txt", true}, {U"*.txt", U"a.txt.bak", false},
-      {U"?.jpg", U"a.jpg", true},     {U"?.jpg", U"ab.jpg", false}, {U"", U"", true},
-      {U"", U"a", false},             {U"*", U"", true},            {U"*.*", U"fotos", false},
-      {U"*.*", U".bashrc", true},     {U"*", U"*?", true},          {U"a*", U"*", false},
-      {U"[a].txt", U"a.txt", false},  {U"[a].txt", U"[a].txt", true}, {U"\\*", U"\\x", true},
-      {U"ñ?", U"ñü", true},           {U"a*b*c", U"aXbYbZc", true}, {U"a*b*c", U"aXbYc_", false},
+      {U"*.txt", U"a.txt", true},
+      {U"*.txt", U"x.y.txt", true},
+      {U"*.txt", U"a.txt.bak", false},
+      {U"?.jpg", U"a.jpg", true},
+      {U"?.jpg", U"ab.jpg", false},
+      {U"", U"", true},
+      {U"", U"a", false},
+      {U"*", U"", true},
+      {U"*.*", U"fotos", false},
+      {U"*.*", U".bashrc", true},
+      {U"*", U"*?", true},
+      {U"a*", U"*", false},
+      {U"[a].txt", U"a.txt", false},
+      {U"[a].txt", U"[a].txt", true},
+      {U"\\*", U"\\x", true},
+      {U"ñ?", U"ñü", true},
+      {U"a*b*c", U"aXbYbZc", true},
+      {U"a*b*c", U"aXbYc_", false},
   };
   for (const Case& c : cases) EXPECT_EQ(match_wildcard(c.mask, c.name), c.match) << text::to_utf8(c.mask);
 }

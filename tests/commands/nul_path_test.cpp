@@ -42,32 +42,58 @@ TEST_F(NulInPath, IsNeverCutShort) {
     bool ok;
     std::string answer;  // JSON
   } rows[] = {
-      {"a folder to list", "list_dir",
-       R"({"opts":{"path":")" + d + "/v" + nul + R"(","mask":"*","recursive":true,"include_files":true,"include_dirs":true}})",
-       {}, false, R"("no es un directorio válido: )" + d + "/v" + nul + R"(")"},
+      {"a folder to list",
+       "list_dir",
+       R"({"opts":{"path":")" + d + "/v" + nul +
+           R"(","mask":"*","recursive":true,"include_files":true,"include_dirs":true}})",
+       {},
+       false,
+       R"("no es un directorio válido: )" + d + "/v" + nul + R"(")"},
       // Cut short, the target would be a, which is taken, and the checksum would be a's.
-      {"a file to preview, its checksum read", "preview",
+      {"a file to preview, its checksum read",
+       "preview",
        R"({"config":{"name":{"rules":[{"kind":"replace_text","find":"q","to":"r","match_case":true},)"
        R"({"kind":"insert_after","text":"<CRC32>"}]},"extension":{"rules":[]},"options":{},"mask":null},)"
-       R"("files":[)" + record("a" + nul + "q", "") + "]}",
-       {}, true,
+       R"("files":[)" +
+           record("a" + nul + "q", "") + "]}",
+       {},
+       true,
        R"({"items":[{"source":")" + d + "/a" + nul + R"(q","target":")" + d + "/a" + nul +
            R"(r","status":{"status":"ready"}}]})"},
-      {"the source of a rename", "apply",
-       R"({"p":{"items":[{"source":")" + d + "/a" + nul + R"(x","target":")" + d + R"(/moved","status":{"status":"ready"}}]}})",
-       {}, true, R"({"moves":[],"failures":[[")" + d + "/a" + nul + R"(x",")" + refused + R"("]]})"},
-      {"the target of a rename", "apply",
-       R"({"p":{"items":[{"source":")" + d + R"(/a","target":")" + d + "/v" + nul + R"(y","status":{"status":"ready"}}]}})",
-       {}, true, R"({"moves":[],"failures":[[")" + d + R"(/a",")" + refused + R"("]]})"},
+      {"the source of a rename",
+       "apply",
+       R"({"p":{"items":[{"source":")" + d + "/a" + nul + R"(x","target":")" + d +
+           R"(/moved","status":{"status":"ready"}}]}})",
+       {},
+       true,
+       R"({"moves":[],"failures":[[")" + d + "/a" + nul + R"(x",")" + refused + R"("]]})"},
+      {"the target of a rename",
+       "apply",
+       R"({"p":{"items":[{"source":")" + d + R"(/a","target":")" + d + "/v" + nul +
+           R"(y","status":{"status":"ready"}}]}})",
+       {},
+       true,
+       R"({"moves":[],"failures":[[")" + d + R"(/a",")" + refused + R"("]]})"},
       {"the place a file goes back to", "undo", "{}", RenameLog{{{d + std::string("/a\0x", 4), d + "/a"}}, {}}, true,
        R"({"moves":[],"failures":[[")" + d + R"(/a",")" + refused + R"("]]})"},
       // Cut short, the partner would be the folder v, which is no partner.
-      {"a subtitle's partner", "srt_plan", R"({"files":[)" + record("v" + nul + "x", "") + "," + record("s", "srt") + "]}",
-       {}, true,
+      {"a subtitle's partner",
+       "srt_plan",
+       R"({"files":[)" + record("v" + nul + "x", "") + "," + record("s", "srt") + "]}",
+       {},
+       true,
        R"({"moves":[[")" + d + R"(/s.srt",")" + d + "/v" + nul + R"(x.srt"]],"non_srt_count":1,"srt_count":1})"},
-      {"a subtitle's new name", "srt_apply", R"({"files":[)" + record("v" + nul + "x", "") + "," + record("s", "srt") + "]}",
-       {}, true, R"({"moves":[],"failures":[[")" + d + R"(/s.srt",")" + refused + R"("]]})"},
-      {"the file to export to", "export_txt", R"({"path":")" + d + "/a" + nul + R"(b","lines":["x"]})", {}, false,
+      {"a subtitle's new name",
+       "srt_apply",
+       R"({"files":[)" + record("v" + nul + "x", "") + "," + record("s", "srt") + "]}",
+       {},
+       true,
+       R"({"moves":[],"failures":[[")" + d + R"(/s.srt",")" + refused + R"("]]})"},
+      {"the file to export to",
+       "export_txt",
+       R"({"path":")" + d + "/a" + nul + R"(b","lines":["x"]})",
+       {},
+       false,
        R"(")" + refused + R"(")"},
   };
   const auto before = dir.entries();

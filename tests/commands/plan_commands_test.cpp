@@ -59,7 +59,8 @@ TEST_F(PlanCommands, RefusedArgumentsChangeNothing) {
   } cases[] = {
       {"apply", "{}", "invalid args `p` for command `apply`: command apply missing required key p"},
       {"apply", "[]", "invalid args `p` for command `apply`: command apply missing required key p"},
-      {"apply", R"({"p":"x"})", R"(invalid args `p` for command `apply`: invalid type: string "x", expected struct Plan)"},
+      {"apply", R"({"p":"x"})",
+       R"(invalid args `p` for command `apply`: invalid type: string "x", expected struct Plan)"},
       {"preview", R"({"config":5})",
        "invalid args `config` for command `preview`: invalid type: integer 5, expected struct RenameConfig"},
       {"preview", R"({"config":{"name":{"rules":[]},"extension":{"rules":[]},"options":{},"mask":null}})",
@@ -69,7 +70,8 @@ TEST_F(PlanCommands, RefusedArgumentsChangeNothing) {
       // A faulty record after good ones refuses the whole list.
       {"preview",
        R"({"config":{"name":{"rules":[{"kind":"case","mode":"upper"}]},"extension":{"rules":[]},"options":{},)"
-       R"("mask":null},"files":)" + files.substr(0, files.size() - 1) + R"(,{"dir":"/t"}]})",
+       R"("mask":null},"files":)" +
+           files.substr(0, files.size() - 1) + R"(,{"dir":"/t"}]})",
        "invalid args `files` for command `preview`: missing field `name`"},
       {"srt_apply", "{}", "invalid args `files` for command `srt_apply`: command srt_apply missing required key files"},
       {"srt_plan", R"({"files":{}})",
@@ -88,14 +90,16 @@ TEST_F(PlanCommands, RefusedArgumentsChangeNothing) {
   EXPECT_EQ(state.last_batch, (RenameLog{{{"p", "q"}}, {}}));
   EXPECT_TRUE(TempFolder::has(dir / "x.srt"));
   EXPECT_FALSE(TempFolder::has(dir / "out.txt"));
-  for (const char* name : {"Undo", "UNDO", "undo ", "srt", "export"}) EXPECT_FALSE(call(name, "{}").has_value()) << name;
+  for (const char* name : {"Undo", "UNDO", "undo ", "srt", "export"})
+    EXPECT_FALSE(call(name, "{}").has_value()) << name;
 }
 
 TEST_F(PlanCommands, PreviewOfAPathThatIsNotUtf8FailsTheWholeAnswer) {
   dir.file("a.txt");
-  bj::value args = bj::parse(
-      R"({"config":{"name":{"rules":[{"kind":"case","mode":"upper"}]},"extension":{"rules":[]},"options":{},)"
-      R"("mask":null},"files":)" + listed_files() + "}");
+  bj::value args =
+      bj::parse(R"({"config":{"name":{"rules":[{"kind":"case","mode":"upper"}]},"extension":{"rules":[]},"options":{},)"
+                R"("mask":null},"files":)" +
+                listed_files() + "}");
   bj::array& files = args.at("files").as_array();
   bj::value bad = files[0];
   bad.as_object()["dir"] = "/t\xff";  // such bytes come only from inside: the parser refuses them

@@ -37,7 +37,7 @@ TEST_F(SrtCommands, DropDirectoriesAsksTheDiskNow) {
   const std::vector<FileInfo> kept = {made("a", "srt"), info("gone", "mkv"), info("dangling", "")};
   dir.link("dangling", "nowhere");
   const std::vector<FileInfo> given = {info("movie", "mkv"), kept[0], info("to-folder", ""), kept[1],
-                                       info("real", ""), kept[2]};
+                                       info("real", ""),     kept[2]};
   EXPECT_EQ(drop_directories(given), kept);
 }
 

@@ -161,10 +161,8 @@ TEST(ExpandDigitRuns, ExtractAndFormat) {
     const char* tag;
     const char* expected;
   } cases[] = {
-      {"img7", "<FN:Z2>", "img007"},
-      {"img0042", "<FN:Z2>", "img042"},
-      {"x255", "<FN:B16>", "xff"},
-      {"a18446744073709551615", "<EN>", "18446744073709551615"},
+      {"img7", "<FN:Z2>", "img007"}, {"img0042", "<FN:Z2>", "img042"},
+      {"x255", "<FN:B16>", "xff"},   {"a18446744073709551615", "<EN>", "18446744073709551615"},
       {"٣4", "<EN>", "4"},  // only ASCII digits count
   };
   for (const Case& c : cases) {
@@ -214,7 +212,9 @@ TEST(ExpandCol, Columns) {
   unicode.file.dir = "/m/Año·nuevo (ß)/٣+";
   EXPECT_EQ(unicode.ok("<COL:2:2>"), "Año_nuevo__ß_");
   EXPECT_EQ(unicode.ok("<COL:2:3>"), "٣_");
-  unicode.file.dir = "/m/a\xFF" "b";  // bytes that are not UTF-8 stay text
+  unicode.file.dir =
+      "/m/a\xFF"
+      "b";  // bytes that are not UTF-8 stay text
   EXPECT_EQ(unicode.ok("<COL:2:2>"), "a_b");
   unicode.file.ext.clear();
   EXPECT_EQ(unicode.ok("<COL:1:E>"), "track05 of 12");
@@ -258,7 +258,7 @@ TEST(ExpandOther, TextLinesCdrShortnameCrcRegexp) {
     const char* ext;
     const char* tag;
     const char* expected;
-  } cdr[] = {{"ZIP", "<CDR>", "cbz"}, {"rar", "<CDR>", "cbr"}, {"pdf", "<CDR>", "pdf"}, {"CBR", "<CDR:U>", "rar"},
+  } cdr[] = {{"ZIP", "<CDR>", "cbz"},   {"rar", "<CDR>", "cbr"},   {"pdf", "<CDR>", "pdf"}, {"CBR", "<CDR:U>", "rar"},
              {"cbz", "<CDR:u>", "zip"}, {"ZIP", "<CDR:U>", "zip"}, {"Ñ", "<CDR>", "Ñ"}};
   for (const CdrCase& c : cdr) {
     Expander y;

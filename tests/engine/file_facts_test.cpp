@@ -96,13 +96,8 @@ TEST(FileInfoFromPath, Attributes) {
     mode_t mode;
     const char* attributes;
   } cases[] = {
-      {"ro.txt", 0444, "R"},
-      {"rw.txt", 0644, ""},
-      {"group-writable", 0464, ""},
-      {"none", 0000, "R"},
-      {".hidden", 0644, "H"},
-      {".hidden-ro", 0444, "RH"},
-      {"...", 0644, "H"},
+      {"ro.txt", 0444, "R"},  {"rw.txt", 0644, ""},       {"group-writable", 0464, ""}, {"none", 0000, "R"},
+      {".hidden", 0644, "H"}, {".hidden-ro", 0444, "RH"}, {"...", 0644, "H"},
   };
   for (const Case& c : cases) {
     const std::string path = tmp.file(c.file);

@@ -20,9 +20,17 @@ TEST(RadixNumeral, DigitsAndZeroFill) {
     std::uint32_t radix, zero_fill;
     const char* expected;
   } cases[] = {
-      {0, 10, 0, "0"},       {0, 10, 3, "0000"},   {7, 10, 2, "007"},     {10, 10, 2, "010"},
-      {100, 10, 2, "100"},   {1000, 10, 2, "1000"}, {255, 16, 0, "ff"},    {5, 2, 0, "101"},
-      {35, 36, 0, "z"},      {36, 36, 0, "10"},     {u64_max, 10, 0, "18446744073709551615"},
+      {0, 10, 0, "0"},
+      {0, 10, 3, "0000"},
+      {7, 10, 2, "007"},
+      {10, 10, 2, "010"},
+      {100, 10, 2, "100"},
+      {1000, 10, 2, "1000"},
+      {255, 16, 0, "ff"},
+      {5, 2, 0, "101"},
+      {35, 36, 0, "z"},
+      {36, 36, 0, "10"},
+      {u64_max, 10, 0, "18446744073709551615"},
       {u64_max, 2, 0, "1111111111111111111111111111111111111111111111111111111111111111"},
   };
   for (const Case& c : cases)
@@ -53,12 +61,12 @@ TEST(AlphabetNumeral, PositionalOverCharacters) {
     std::string alphabet;
     const char* expected;
   } cases[] = {
-      {1, letters, "A"},  {26, letters, "Z"}, {27, letters, "BA"}, {0, letters, "A"},
-      {1, "xy", "x"},     {2, "xy", "y"},     {3, "xy", "yx"},     {4, "xy", "yy"},
-      {5, "xy", "yxx"},   {0, "AB", "A"},     {1, "AB", "A"},      {3, "AB", "BA"},
-      {0, "", ""},        {u64_max, "", ""},  {3, "αβγ", "γ"},     {4, "αβγ", "βα"},
+      {1, letters, "A"}, {26, letters, "Z"}, {27, letters, "BA"}, {0, letters, "A"}, {1, "xy", "x"}, {2, "xy", "y"},
+      {3, "xy", "yx"},   {4, "xy", "yy"},    {5, "xy", "yxx"},    {0, "AB", "A"},    {1, "AB", "A"}, {3, "AB", "BA"},
+      {0, "", ""},       {u64_max, "", ""},  {3, "αβγ", "γ"},     {4, "αβγ", "βα"},
   };
-  for (const Case& c : cases) EXPECT_EQ(alphabet_numeral(c.value, c.alphabet), c.expected) << c.value << " " << c.alphabet;
+  for (const Case& c : cases)
+    EXPECT_EQ(alphabet_numeral(c.value, c.alphabet), c.expected) << c.value << " " << c.alphabet;
 }
 
 // Base 1 has no positional form: the character is repeated, once per value, up to the bound.

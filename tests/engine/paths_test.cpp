@@ -45,9 +45,9 @@ TEST(PathEquality, ByComponentsWithAHashThatAgrees) {
     std::string a, b;
     bool equal;
   } rows[] = {
-      {"/r/a", "/r//a/", true},    {"/r/./a", "/r/a", true},  {"//r/a", "/r/a", true},
-      {"./a", "a", false},         {"a/../b", "b", false},    {"/r/a", "r/a", false},
-      {"/r/a", "/r/A", false},     {"", ".", false},          {"", "/", false},
+      {"/r/a", "/r//a/", true}, {"/r/./a", "/r/a", true}, {"//r/a", "/r/a", true},
+      {"./a", "a", false},      {"a/../b", "b", false},   {"/r/a", "r/a", false},
+      {"/r/a", "/r/A", false},  {"", ".", false},         {"", "/", false},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(paths_equal(r.a, r.b), r.equal) << r.a << " vs " << r.b;

@@ -109,7 +109,9 @@ TEST_F(BuildPlan, StatusesAgainstEachOtherAndTheDisk) {
          return c;
        }(),
        {{at("a.txt"), at("a"), Ready{}}}},
-      {"the name emptied keeps the extension", {made("a", "x")}, name_rules({ReplaceWith{""}}),
+      {"the name emptied keeps the extension",
+       {made("a", "x")},
+       name_rules({ReplaceWith{""}}),
        {{at("a.x"), at(".x"), Ready{}}}},
       {"name and extension emptied give the folder with a slash",
        {made("a", "x")},
@@ -159,9 +161,9 @@ TEST_F(BuildPlan, CountersAndErrors) {
   config.options.autonumber.by_path = true;
   config.options.text_lines = {"i0", "i1", "i2", "i3", "i4"};
   // "a/b" and "a/b/" are two folders for the counters.
-  const Plan plan = build_plan({info("x1", "", "a/b"), info("99999999999999999999", "", "a/b"), info("y2", "", "a/b/"),
-                                info("z3", "", "a/b")},
-                               config);
+  const Plan plan = build_plan(
+      {info("x1", "", "a/b"), info("99999999999999999999", "", "a/b"), info("y2", "", "a/b/"), info("z3", "", "a/b")},
+      config);
   ASSERT_EQ(plan.items.size(), 4u);
   EXPECT_EQ(plan.items[0].target, at("a/b/x11-1-i0"));
   EXPECT_EQ(plan.items[1], (PlanItem{at("a/b/99999999999999999999"), at("a/b"), Error{"número fuera de rango"}}));

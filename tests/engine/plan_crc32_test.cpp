@@ -118,8 +118,10 @@ TEST(FileCrc32, AWriterWaitingAtAFifoKeepsItsText) {
     if (::poll(&p, 1, 5000) <= 0) break;
     char buffer[256];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
-    else if (n == 0 || errno != EAGAIN) break;
+    if (n > 0)
+      received.append(buffer, static_cast<std::size_t>(n));
+    else if (n == 0 || errno != EAGAIN)
+      break;
   }
   ::close(fd);
   EXPECT_EQ(received, text);

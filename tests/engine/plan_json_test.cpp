@@ -25,13 +25,14 @@ Plan every_status() {
 
 TEST(PlanJson, WrittenCompactInDeclarationOrder) {
   EXPECT_EQ(written(Plan{}), R"({"items":[]})");
-  EXPECT_EQ(written(every_status()),
-            R"({"items":[)"
-            R"({"source":"/d/a.txt","target":"/d/A.txt","status":{"status":"ready"}},)"
-            R"({"source":"/d/b.txt","target":"/d/b.txt","status":{"status":"skipped"}},)"
-            R"({"source":"/d/c.txt","target":"/d/x.txt","status":{"status":"target_exists"}},)"
-            R"({"source":"/d/ñ \"q\".txt","target":"/d","status":{"status":"error","message":"etiqueta desconocida: <Q>\n"}})"
-            R"(]})");
+  EXPECT_EQ(
+      written(every_status()),
+      R"({"items":[)"
+      R"({"source":"/d/a.txt","target":"/d/A.txt","status":{"status":"ready"}},)"
+      R"({"source":"/d/b.txt","target":"/d/b.txt","status":{"status":"skipped"}},)"
+      R"({"source":"/d/c.txt","target":"/d/x.txt","status":{"status":"target_exists"}},)"
+      R"({"source":"/d/ñ \"q\".txt","target":"/d","status":{"status":"error","message":"etiqueta desconocida: <Q>\n"}})"
+      R"(]})");
 }
 
 TEST(PlanJson, WrittenPlanReadsBackTheSame) {

@@ -43,10 +43,9 @@ TEST(RenameConfigJson, WritesTheDefaultJobAsOneCompactLine) {
 
 TEST(RenameConfigJson, WritesEveryRuleKindWithItsFieldsInOrder) {
   RenameConfig c;
-  c.extension.rules = {ReplaceWith{"a\"\\\n"}, LeftCrop{1},          RightCrop{2},
-                       CropAt{3, 4},           InsertBefore{"b"},     InsertAfter{"c"},
-                       InsertAtPos{5, "d"},    ReplaceText{"e", "f", true}, Case{CaseMode::FirstLetter},
-                       RemoveAccents{}};
+  c.extension.rules = {ReplaceWith{"a\"\\\n"},      LeftCrop{1},      RightCrop{2},        CropAt{3, 4},
+                       InsertBefore{"b"},           InsertAfter{"c"}, InsertAtPos{5, "d"}, ReplaceText{"e", "f", true},
+                       Case{CaseMode::FirstLetter}, RemoveAccents{}};
   const std::string text = rename_config_to_json(c);
   EXPECT_NE(text.find(R"("extension":{"rules":[)"
                       R"({"kind":"replace_with","text":"a\"\\\n"},)"
@@ -66,10 +65,10 @@ TEST(RenameConfigJson, WritesEveryRuleKindWithItsFieldsInOrder) {
 
 TEST(RenameConfigJson, WrittenJobReadsBackEqual) {
   RenameConfig c;
-  c.name.rules = {ReplaceWith{"<N> ñ \"x\"\t"}, LeftCrop{4294967295u}, RightCrop{0},
-                  CropAt{7, 2},                 InsertBefore{"<CRC32>"},     InsertAfter{""},
-                  InsertAtPos{3, "é"},          ReplaceText{"a", "b", false}, Case{CaseMode::TitleCase},
-                  RemoveAccents{}};
+  c.name.rules = {
+      ReplaceWith{"<N> ñ \"x\"\t"}, LeftCrop{4294967295u}, RightCrop{0},        CropAt{7, 2},
+      InsertBefore{"<CRC32>"},      InsertAfter{""},       InsertAtPos{3, "é"}, ReplaceText{"a", "b", false},
+      Case{CaseMode::TitleCase},    RemoveAccents{}};
   c.extension.rules = {Case{CaseMode::Upper}, Case{CaseMode::Lower}, Case{CaseMode::FirstLetter},
                        ReplaceText{"", "\x01", true}};
   c.options.autonumber = {0, 0, 3, 16, AutonumberMode::Manual, "", true};
@@ -215,8 +214,7 @@ TEST(RenameConfigJson, Refusals) {
        "invalid type: null, expected struct EngineOptions"},
       {R"({"name":1,"extension":{"rules":[]},"options":{}})", "invalid type: integer 1, expected struct Pipeline"},
       {R"({"name":{},"extension":{"rules":[]},"options":{}})", "missing field `rules`"},
-      {R"({"name":{"rules":[]},"extension":{"rules":null},"options":{}})",
-       "invalid type: null, expected a sequence"},
+      {R"({"name":{"rules":[]},"extension":{"rules":null},"options":{}})", "invalid type: null, expected a sequence"},
       {R"({"name":{"rules":{}},"extension":{"rules":[]},"options":{}})", "invalid type: map, expected a sequence"},
       {with_autonumber("true"), "invalid type: boolean true, expected struct AutonumberConfig"},
       {with_options(R"({"text_lines":"a"})"), R"(invalid type: string "a", expected a sequence)"},

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tags/expand.hpp"
 #include "rules/pipeline.hpp"
+#include "tags/expand.hpp"
 #include "text/case.hpp"
 #include "text/char_case.hpp"
 #include "text/utf8.hpp"
@@ -100,10 +100,10 @@ TEST(RulePipeline, FindAndReplace) {
       {{ReplaceText{"Σ", "x", false}}, "ΟΔΟΣ", "ΟΔΟΣ"},
       {{ReplaceText{"ς", "x", false}}, "ΟΔΟΣ", "ΟΔΟx"},
       {{ReplaceText{"οσ", "x", false}}, "ΟΔΟΣ ΟΣΑ", "ΟΔΟΣ xΑ"},
-      {{ReplaceText{"ΟΣ", "x", false}}, "ΟΔΟΣ", "ΟΔx"},  // both sides end a word
+      {{ReplaceText{"ΟΣ", "x", false}}, "ΟΔΟΣ", "ΟΔx"},                      // both sides end a word
       {{ReplaceText{"SS", "x", false}}, "straße STRASSE", "straße STRAxE"},  // lower case keeps ß
-      {{ReplaceText{"K", "k", false}}, "\u212A", "k"},  // KELVIN SIGN lowers to k
-      {{ReplaceText{"å", "a", false}}, "\u212B", "a"},  // ANGSTROM SIGN lowers to å
+      {{ReplaceText{"K", "k", false}}, "\u212A", "k"},                       // KELVIN SIGN lowers to k
+      {{ReplaceText{"å", "a", false}}, "\u212B", "a"},                       // ANGSTROM SIGN lowers to å
   });
 }
 

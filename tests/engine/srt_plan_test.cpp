@@ -40,8 +40,8 @@ TEST(SrtPlan, Pairings) {
       {"a target that is the source of a later pair",
        {info("/v", "c", "mkv"), info("/v", "b", "srt"), info("/v", "b", "mkv"), info("/v", "a", "srt")},
        {{"/v/a.srt", "/v/b.srt"}, {"/v/b.srt", "/v/c.srt"}}},
-      {"two partners with one name", {info("/v", "s1", "srt"), info("/v", "s2", "srt"), info("/v", "x", "mkv"),
-                                      info("/v", "x", "mp4")},
+      {"two partners with one name",
+       {info("/v", "s1", "srt"), info("/v", "s2", "srt"), info("/v", "x", "mkv"), info("/v", "x", "mp4")},
        {{"/v/s1.srt", "/v/x.srt"}, {"/v/s2.srt", "/v/x.srt"}}},
       // Path order across folders: /r/a/… comes before /r/a.txt, and every target stays in its
       // subtitle's folder whatever the partner's folder.
@@ -67,8 +67,8 @@ TEST(SrtPlan, CountsMustMatch) {
 
 TEST(SrtPlan, EqualPathsKeepTheirInputOrder) {
   // "/v//s.srt" and "/v/s.srt" are one path by components; the first given meets the first partner.
-  auto plan = build_srt_plan({info("/v//", "s", "srt"), info("/v", "b", "mkv"), info("/v", "s", "srt"),
-                              info("/v", "a", "mkv")});
+  auto plan = build_srt_plan(
+      {info("/v//", "s", "srt"), info("/v", "b", "mkv"), info("/v", "s", "srt"), info("/v", "a", "mkv")});
   ASSERT_TRUE(plan.has_value());
   EXPECT_EQ(plan->moves, (Moves{{"/v//s.srt", "/v//a.srt"}, {"/v/s.srt", "/v/b.srt"}}));
 }

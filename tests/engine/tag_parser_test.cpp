@@ -29,9 +29,9 @@ TEST(TagParser, NamesOfEveryKind) {
     const char* text;
     std::size_t kind;
   } cases[] = {
-      {"N", 0},      {"number", 0},        {" n ", 0},     {"D", 1},         {"today", 1},     {"COL:1", 2},
-      {"t", 3},      {"T:anything", 3},    {"R", 4},       {"Random", 4},    {"EN", 5},        {"extract_number", 5},
-      {"FN", 6},     {"FORMAT_NUMBER", 6}, {"cdr", 7},     {"ShortName", 8}, {"crc32", 9},     {"REGEXP", 10},
+      {"N", 0},         {"number", 0},        {" n ", 0}, {"D", 1},         {"today", 1}, {"COL:1", 2},
+      {"t", 3},         {"T:anything", 3},    {"R", 4},   {"Random", 4},    {"EN", 5},    {"extract_number", 5},
+      {"FN", 6},        {"FORMAT_NUMBER", 6}, {"cdr", 7}, {"ShortName", 8}, {"crc32", 9}, {"REGEXP", 10},
       {"\tN\u00a0", 0}, {"\u3000N\u2029", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(parsed(c.text).index(), c.kind) << c.text;

@@ -10,10 +10,10 @@
 // folder is not run: an absolute path elsewhere, a relative one (it would resolve against the
 // fuzzer's own folder), a ".." component, or a file name holding "/" (which replaces the folder it is
 // joined to). No command creates a link, so no path inside the folder leads out of it.
-#include <boost/json/parse.hpp>
-#include <boost/json/string.hpp>
 #include <stdlib.h>
 #include <unistd.h>
+#include <boost/json/parse.hpp>
+#include <boost/json/string.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,13 +23,13 @@
 #include <string>
 #include <string_view>
 
-#include "commands/dispatch.hpp"
-#include "commands/list_dir.hpp"
-#include "model/file_info.hpp"
 #include "codec/file_info_json.hpp"
 #include "codec/plan_json.hpp"
+#include "commands/dispatch.hpp"
+#include "commands/list_dir.hpp"
 #include "json/arena.hpp"
 #include "json/read.hpp"
+#include "model/file_info.hpp"
 
 namespace {
 
@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t most_lines = 8;
 
-std::string sandbox;  // absolute, made once; emptied and laid out again for every input
+std::string sandbox;   // absolute, made once; emptied and laid out again for every input
 bool verbose = false;  // TOLVO_FUZZ_VERBOSE=1: each call and the start of its answer, for replaying an input
 
 void remove_sandbox() {
@@ -52,7 +52,8 @@ void lay_out_sandbox() {
   auto file = [](const std::string& name, std::string_view contents) {
     std::ofstream(sandbox + "/" + name, std::ios::binary) << contents;
   };
-  for (const char* folder : {"fotos", "fotos/viaje", "series", "vacía"}) fs::create_directory(sandbox + "/" + folder, ec);
+  for (const char* folder : {"fotos", "fotos/viaje", "series", "vacía"})
+    fs::create_directory(sandbox + "/" + folder, ec);
   file("fotos/IMG_0001.jpg", "uno");
   file("fotos/IMG_0002.JPG", "dos");
   file("fotos/Año Nuevo.png", "tres");

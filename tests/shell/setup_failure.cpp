@@ -17,7 +17,9 @@ int main() {
     return {};
   });
   auto ran = builder.run({
-      .config = {.identifier = "io.tolvo.SetupFailureTest", .windows = {{.label = "main", .title = "Tolvo"}}, .unique = false},
+      .config = {.identifier = "io.tolvo.SetupFailureTest",
+                 .windows = {{.label = "main", .title = "Tolvo"}},
+                 .unique = false},
       .pages = tolvo::embedded_page_files(),
   });
   const std::string expected = "the application's set-up failed: icono de ventana inválido: ";

@@ -71,7 +71,8 @@ TEST(AppContext, DescribesOneMaximisedWindowAndGrantsOnlyTheDialogs) {
 }
 
 TEST(AppContext, AThreadThatCannotBeCreatedIsReported) {
-  auto built = tolvo::build_context_on_thread(tolvo::embedded_page_files(), std::numeric_limits<std::size_t>::max() / 2);
+  auto built =
+      tolvo::build_context_on_thread(tolvo::embedded_page_files(), std::numeric_limits<std::size_t>::max() / 2);
   ASSERT_FALSE(built);
   EXPECT_TRUE(built.error().starts_with("unable to create thread with 8MiB stack: ")) << built.error();
   EXPECT_GT(built.error().size(), std::string_view("unable to create thread with 8MiB stack: ").size());
@@ -102,7 +103,8 @@ TEST(WindowIcon, DataThatIsNotAPngIsRefusedWithTheProgramsText) {
   static const unsigned char not_png[] = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
   // Only the signature and part of the header.
   const std::span<const unsigned char> header = tolvo::window_icon_png.first(20);
-  for (std::span<const unsigned char> data : {std::span<const unsigned char>(not_png), header, std::span<const unsigned char>()}) {
+  for (std::span<const unsigned char> data :
+       {std::span<const unsigned char>(not_png), header, std::span<const unsigned char>()}) {
     auto icon = tolvo::decode_window_icon(data);
     ASSERT_FALSE(icon);
     EXPECT_TRUE(icon.error().starts_with("icono de ventana inválido: ")) << icon.error();

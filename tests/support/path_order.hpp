@@ -11,9 +11,8 @@ namespace tolvo::testing {
 
 // Stable, by path component by component.
 inline void sort_entries_by_path(std::vector<ListEntry>& entries) {
-  std::ranges::stable_sort(entries, [](const ListEntry& a, const ListEntry& b) {
-    return compare_paths(a.path, b.path) < 0;
-  });
+  std::ranges::stable_sort(entries,
+                           [](const ListEntry& a, const ListEntry& b) { return compare_paths(a.path, b.path) < 0; });
 }
 
 }  // namespace tolvo::testing

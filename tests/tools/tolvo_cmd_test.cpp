@@ -133,8 +133,10 @@ std::string file_record(const std::string& dir, const std::string& name, const s
 }
 
 std::string preview_args(const std::string& rule, const std::string& files) {
-  return R"({"config":{"name":{"rules":[)" + rule + R"(]},"extension":{"rules":[]},"options":{},"mask":null},)"
-         R"("files":[)" + files + "]}";
+  return R"({"config":{"name":{"rules":[)" + rule +
+         R"(]},"extension":{"rules":[]},"options":{},"mask":null},)"
+         R"("files":[)" +
+         files + "]}";
 }
 
 std::string repeated(std::string_view text, std::size_t times) {
@@ -182,17 +184,20 @@ TEST(TolvoCmd, ALongSessionKeepsItsMappingsFlat) {
   // Each call of the batch takes several blocks of its arena.
   TempFolder dir;
   std::string files;
-  for (int i = 0; i < 12000; ++i) files += (i ? "," : "") + file_record(dir.path(), "archivo " + std::to_string(i), "jpg");
-  const std::string preview = R"({"cmd":"preview","args":)" +
-                              preview_args(R"({"kind":"insert_before","text":"<N> "})", files) + "}\n";
+  for (int i = 0; i < 12000; ++i)
+    files += (i ? "," : "") + file_record(dir.path(), "archivo " + std::to_string(i), "jpg");
+  const std::string preview =
+      R"({"cmd":"preview","args":)" + preview_args(R"({"kind":"insert_before","text":"<N> "})", files) + "}\n";
   ASSERT_GT(preview.size(), 2u << 20);
   auto round = [&](int calls) {
     for (int i = 0; i < calls; ++i) {
       ASSERT_TRUE(runner.send(i % 50 == 0 ? preview : undo));
       const auto got = runner.answer();
       ASSERT_TRUE(got.has_value()) << "no answer to call " << i;
-      if (i % 50 != 0) ASSERT_EQ(*got, refused);
-      else ASSERT_TRUE(got->starts_with(R"({"ok":{"items":[)")) << got->substr(0, 200);
+      if (i % 50 != 0)
+        ASSERT_EQ(*got, refused);
+      else
+        ASSERT_TRUE(got->starts_with(R"({"ok":{"items":[)")) << got->substr(0, 200);
     }
   };
   round(100);

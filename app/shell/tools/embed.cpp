@@ -45,8 +45,8 @@ Bytes png_to_rgba(const std::string& path, int width, int height) {
   if (!read) die(path + ": " + error->message);
   if (gdk_pixbuf_get_width(read) != width || gdk_pixbuf_get_height(read) != height)
     die(path + " is not " + std::to_string(width) + " by " + std::to_string(height));
-  g_autoptr(GdkPixbuf) image = gdk_pixbuf_get_has_alpha(read) ? GDK_PIXBUF(g_object_ref(read))
-                                                              : gdk_pixbuf_add_alpha(read, FALSE, 0, 0, 0);
+  g_autoptr(GdkPixbuf) image =
+      gdk_pixbuf_get_has_alpha(read) ? GDK_PIXBUF(g_object_ref(read)) : gdk_pixbuf_add_alpha(read, FALSE, 0, 0, 0);
   Bytes out;
   const int stride = gdk_pixbuf_get_rowstride(image);
   const guint8* pixels = gdk_pixbuf_read_pixels(image);
@@ -83,17 +83,20 @@ int main(int argc, char** argv) {
       const Bytes data = read_file(eq + 1);
       const std::string array = "file" + std::to_string(i - 4);
       write_array(out, array, compress(data));
-      table << "  {\"" << std::string(argv[i], static_cast<std::size_t>(eq - argv[i])) << "\", {" << array << ", sizeof " << array << "}, " << data.size()
-            << "},\n";
+      table << "  {\"" << std::string(argv[i], static_cast<std::size_t>(eq - argv[i])) << "\", {" << array
+            << ", sizeof " << array << "}, " << data.size() << "},\n";
     }
     out << "const tolvo::shell::PageFile table[] = {\n" << table.str() << "};\n}  // namespace\n";
     out << "namespace tolvo {\nshell::PageFiles " << name << "();\nshell::PageFiles " << name
         << "() { return shell::PageFiles(table); }\n}  // namespace tolvo\n";
   } else if (mode == "bytes" || mode == "rgba") {
     Bytes data;
-    if (mode == "bytes") data = read_file(argv[4]);
-    else if (argc == 7) data = png_to_rgba(argv[4], std::atoi(argv[5]), std::atoi(argv[6]));
-    else die("usage: tolvo-embed rgba OUT SYMBOL FILE W H");
+    if (mode == "bytes")
+      data = read_file(argv[4]);
+    else if (argc == 7)
+      data = png_to_rgba(argv[4], std::atoi(argv[5]), std::atoi(argv[6]));
+    else
+      die("usage: tolvo-embed rgba OUT SYMBOL FILE W H");
     out << "namespace {\n";
     write_array(out, "data", data);
     out << "}  // namespace\nnamespace tolvo {\nextern const std::span<const unsigned char> " << name << ";\n"

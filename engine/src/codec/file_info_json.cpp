@@ -65,11 +65,14 @@ void write_crc32_field(json::Writer& w, const std::optional<std::uint32_t>& crc3
 }
 
 void write_file_info(json::Writer& w, const FileInfo& info) {
+  // One member a line, as the record reads.
+  // clang-format off
   w.begin_object()
       .key("dir").path(info.dir)
       .key("name").string(info.name)
       .key("ext").string(info.ext)
       .key("size").u64(info.size);
+  // clang-format on
   write_date_time_parts_field(w, "created", info.created);
   write_date_time_parts_field(w, "modified", info.modified);
   write_date_time_parts_field(w, "accessed", info.accessed);

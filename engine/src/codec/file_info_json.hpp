@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "model/file_info.hpp"
 #include "json/write.hpp"
+#include "model/file_info.hpp"
 #include "util/result.hpp"
 
 namespace tolvo {

@@ -102,9 +102,8 @@ void reserve_plan(json::Writer& w, const PlanItem& item, std::size_t count) {
 Result<Plan> plan_from_json(const bj::value& v) {
   auto r = TRY(json::Record::open(v, "Plan", 1));
   Plan plan;
-  plan.items = TRY(r.required("items", [](const bj::value& items) {
-    return json::read_list(items, plan_item_from_json);
-  }));
+  plan.items =
+      TRY(r.required("items", [](const bj::value& items) { return json::read_list(items, plan_item_from_json); }));
   TRY(r.done());
   return plan;
 }

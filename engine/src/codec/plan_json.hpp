@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "model/plan.hpp"
 #include "json/write.hpp"
+#include "model/plan.hpp"
 #include "util/result.hpp"
 
 namespace tolvo {

@@ -15,12 +15,12 @@ namespace bj = boost::json;
 
 // Tag texts, type names and field counts in variant order (the order a refusal lists the tags in).
 constexpr std::array<std::string_view, 10> rule_tags = {
-    "replace_with", "left_crop", "right_crop", "crop_at", "insert_before",
-    "insert_after", "insert_at_pos", "replace_text", "case", "remove_accents"};
+    "replace_with", "left_crop",     "right_crop",   "crop_at", "insert_before",
+    "insert_after", "insert_at_pos", "replace_text", "case",    "remove_accents"};
 constexpr std::array<std::string_view, 10> rule_variants = {
-    "variant Rule::ReplaceWith",  "variant Rule::LeftCrop",    "variant Rule::RightCrop",
+    "variant Rule::ReplaceWith",  "variant Rule::LeftCrop",     "variant Rule::RightCrop",
     "variant Rule::CropAt",       "variant Rule::InsertBefore", "variant Rule::InsertAfter",
-    "variant Rule::InsertAtPos",  "variant Rule::ReplaceText", "variant Rule::Case",
+    "variant Rule::InsertAtPos",  "variant Rule::ReplaceText",  "variant Rule::Case",
     "variant Rule::RemoveAccents"};
 constexpr std::array<std::size_t, 10> rule_field_counts = {1, 1, 1, 2, 1, 1, 2, 3, 1, 0};
 static_assert(rule_tags.size() == std::variant_size_v<Rule>);
@@ -106,6 +106,8 @@ struct RuleFieldWriter {
 };
 
 void write_autonumber(json::Writer& w, const AutonumberConfig& a) {
+  // One member a line, as the record reads.
+  // clang-format off
   w.begin_object()
       .key("start_at").u64(a.start_at)
       .key("increment").u64(a.increment)
@@ -115,6 +117,7 @@ void write_autonumber(json::Writer& w, const AutonumberConfig& a) {
       .key("manual_alphabet").string(a.manual_alphabet)
       .key("by_path").boolean(a.by_path)
       .end_object();
+  // clang-format on
 }
 
 void write_engine_options(json::Writer& w, const EngineOptions& o) {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/rename_config.hpp"
 #include "json/write.hpp"
+#include "model/rename_config.hpp"
 #include "util/result.hpp"
 
 namespace tolvo {

@@ -97,10 +97,10 @@ std::optional<DateTimeParts> file_time_date_parts(std::int64_t seconds, std::uin
   // 0000-03-01 (so the leap day ends the year); exact over the whole non-negative int64 range.
   const std::int64_t z = days + 719'468;
   const std::int64_t era = z / 146'097;
-  const std::int64_t doe = z - era * 146'097;                                  // day of era, 0..146096
+  const std::int64_t doe = z - era * 146'097;                                         // day of era, 0..146096
   const std::int64_t yoe = (doe - doe / 1'460 + doe / 36'524 - doe / 146'096) / 365;  // 0..399
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);            // 0..365
-  const std::int64_t mp = (5 * doy + 2) / 153;                                 // March = 0
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                   // 0..365
+  const std::int64_t mp = (5 * doy + 2) / 153;                                        // March = 0
   const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
   const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
   const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);

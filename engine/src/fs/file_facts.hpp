@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/file_info.hpp"
 #include "fs/regex.hpp"
+#include "model/file_info.hpp"
 
 namespace tolvo {
 

@@ -15,8 +15,8 @@ std::size_t next_char(std::string_view s, std::size_t offset) {
 std::optional<Regex> Regex::compile(std::string_view pattern) {
   int error = 0;
   PCRE2_SIZE error_offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                   PCRE2_UTF | PCRE2_UCP, &error, &error_offset, nullptr);
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF | PCRE2_UCP,
+                                   &error, &error_offset, nullptr);
   if (!code) return std::nullopt;
   // Without JIT support the interpreter serves; the results are the same.
   pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
@@ -42,8 +42,8 @@ bool Regex::match_at(std::string_view subject, std::size_t offset) const {
   // The JIT's small default stack can run out on deep patterns where the interpreter, which
   // keeps its backtracking on the heap, still finds the answer.
   if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
-    rc = pcre2_match(code_.get(), bytes, subject.size(), offset, PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT,
-                     match_data_.get(), nullptr);
+    rc = pcre2_match(code_.get(), bytes, subject.size(), offset, PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, match_data_.get(),
+                     nullptr);
   // No match, and the match and heap limits that stop a runaway pattern, all read as no match.
   return rc >= 0;
 }

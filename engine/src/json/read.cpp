@@ -104,8 +104,8 @@ const bj::value* Record::next(std::string_view key) {
 }
 
 std::string Record::short_array() const {
-  return texts::invalid_length(array_->size(),
-                        "struct " + name_ + " with " + std::to_string(count_) + " element" + (count_ == 1 ? "" : "s"));
+  return texts::invalid_length(
+      array_->size(), "struct " + name_ + " with " + std::to_string(count_) + " element" + (count_ == 1 ? "" : "s"));
 }
 
 Result<void> Record::done() const {

@@ -56,8 +56,8 @@ struct RemoveAccents {
 };
 
 // The variants in declaration order; the index is also the order in which the pipeline runs them.
-using Rule = std::variant<ReplaceWith, LeftCrop, RightCrop, CropAt, InsertBefore, InsertAfter, InsertAtPos,
-                          ReplaceText, Case, RemoveAccents>;
+using Rule = std::variant<ReplaceWith, LeftCrop, RightCrop, CropAt, InsertBefore, InsertAfter, InsertAtPos, ReplaceText,
+                          Case, RemoveAccents>;
 
 struct Pipeline {
   std::vector<Rule> rules;

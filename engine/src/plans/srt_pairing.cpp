@@ -28,8 +28,7 @@ Result<SrtPlan> build_srt_plan(const std::vector<FileInfo>& files) {
 
   std::vector<const Entry*> subtitles, partners;
   for (const Entry& entry : entries) (is_subtitle(*entry.file) ? subtitles : partners).push_back(&entry);
-  if (subtitles.size() != partners.size())
-    return fail(texts::pairing_impossible(partners.size(), subtitles.size()));
+  if (subtitles.size() != partners.size()) return fail(texts::pairing_impossible(partners.size(), subtitles.size()));
 
   SrtPlan plan;
   plan.non_srt_count = plan.srt_count = subtitles.size();

@@ -38,8 +38,8 @@ std::string replace_ignoring_case(std::string_view text, std::string_view find, 
   for (std::size_t k = 0; k < source.size();) {
     const std::size_t at = starts[k];
     if (hay.substr(at).starts_with(needle)) {
-      const auto end = std::lower_bound(starts.begin() + static_cast<std::ptrdiff_t>(k) + 1, starts.end(),
-                                        at + needle.size());
+      const auto end =
+          std::lower_bound(starts.begin() + static_cast<std::ptrdiff_t>(k) + 1, starts.end(), at + needle.size());
       if (end != starts.end() && *end == at + needle.size()) {
         out.append(to);
         k = static_cast<std::size_t>(end - starts.begin());

@@ -47,14 +47,10 @@ std::string first_letter(std::string_view s) {
 
 std::string apply_case(std::string_view s, CaseMode mode) {
   switch (mode) {
-    case CaseMode::Upper:
-      return text::is_ascii(s) ? text::ascii_upper(s) : text::to_upper(s);
-    case CaseMode::Lower:
-      return text::is_ascii(s) ? text::ascii_lower(s) : text::to_lower(s);
-    case CaseMode::TitleCase:
-      return title_case(s);
-    case CaseMode::FirstLetter:
-      return first_letter(s);
+    case CaseMode::Upper: return text::is_ascii(s) ? text::ascii_upper(s) : text::to_upper(s);
+    case CaseMode::Lower: return text::is_ascii(s) ? text::ascii_lower(s) : text::to_lower(s);
+    case CaseMode::TitleCase: return title_case(s);
+    case CaseMode::FirstLetter: return first_letter(s);
   }
   return std::string(s);
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "tags/expand.hpp"
 #include "rules/accents.hpp"
 #include "rules/find_replace.hpp"
 #include "rules/letter_case.hpp"
+#include "tags/expand.hpp"
 #include "text/utf8.hpp"
 #include "text/utf8_walk.hpp"
 

@@ -16,7 +16,7 @@ bool apply_item(DateSpec& spec, std::string_view item) {
     PartStyle DateSpec::*field;
   };
   static constexpr PartItem part_items[] = {
-      {"M", "MR", &DateSpec::month},   {"D", "DR", &DateSpec::day},     {"H", "HR", &DateSpec::hour},
+      {"M", "MR", &DateSpec::month},    {"D", "DR", &DateSpec::day},    {"H", "HR", &DateSpec::hour},
       {"MM", "MMR", &DateSpec::minute}, {"S", "SR", &DateSpec::second}, {"MS", "MSR", &DateSpec::millis},
   };
   if (item.empty()) return true;
@@ -112,8 +112,8 @@ DateTimeParts now_date_parts(bool use_gmt) {
   tm broken{};
   // Local time needs an offset of less than a day from the time-zone rules; without one the tag
   // still works, in UTC.
-  const bool local = !use_gmt && localtime_r(&seconds, &broken) != nullptr && broken.tm_gmtoff > -86400 &&
-                     broken.tm_gmtoff < 86400;
+  const bool local =
+      !use_gmt && localtime_r(&seconds, &broken) != nullptr && broken.tm_gmtoff > -86400 && broken.tm_gmtoff < 86400;
   if (!local) gmtime_r(&seconds, &broken);
   DateTimeParts parts;
   parts.year = broken.tm_year + 1900;

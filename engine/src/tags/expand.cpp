@@ -45,22 +45,12 @@ std::string number_output(const NumberTag& tag, const Expansion& e) {
   const std::uint64_t value = saturating_add(a.start_at, saturating_mul(k == 0 ? 0 : k - 1, a.increment));
   std::uint32_t radix = 10;
   switch (a.mode) {
-    case AutonumberMode::Excel:
-      return excel_numeral(value);
-    case AutonumberMode::Manual:
-      return alphabet_numeral(value, a.manual_alphabet);
-    case AutonumberMode::Decimal:
-      radix = 10;
-      break;
-    case AutonumberMode::Hexadecimal:
-      radix = 16;
-      break;
-    case AutonumberMode::Octal:
-      radix = 8;
-      break;
-    case AutonumberMode::Binary:
-      radix = 2;
-      break;
+    case AutonumberMode::Excel: return excel_numeral(value);
+    case AutonumberMode::Manual: return alphabet_numeral(value, a.manual_alphabet);
+    case AutonumberMode::Decimal: radix = 10; break;
+    case AutonumberMode::Hexadecimal: radix = 16; break;
+    case AutonumberMode::Octal: radix = 8; break;
+    case AutonumberMode::Binary: radix = 2; break;
   }
   return radix_numeral(value, tag.format.base.value_or(radix), tag.format.zero_fill.value_or(a.zero_fill));
 }
@@ -136,26 +126,16 @@ std::string file_date(const std::optional<DateTimeParts>& date, const std::vecto
 Result<std::string> col_output(const ColTag& tag, const Expansion& e) {
   const FileInfo& f = e.file();
   switch (tag.column) {
-    case 1:
-      return tag.with_ext ? full_file_name(f) : f.name;
-    case 2:
-      return tag.part ? folder_piece(f.dir, *tag.part) : text::to_valid_utf8(file_path(f));
-    case 3:
-      return size_output(f.size, tag.words);
-    case 4:
-      return f.type_desc;
-    case 5:
-      return f.ext;
-    case 6:
-      return file_date(f.created, tag.words);
-    case 7:
-      return file_date(f.modified, tag.words);
-    case 8:
-      return file_date(f.accessed, tag.words);
-    case 9:
-      return f.attributes;
-    default:
-      return fail(texts::column_out_of_range(tag.column));
+    case 1: return tag.with_ext ? full_file_name(f) : f.name;
+    case 2: return tag.part ? folder_piece(f.dir, *tag.part) : text::to_valid_utf8(file_path(f));
+    case 3: return size_output(f.size, tag.words);
+    case 4: return f.type_desc;
+    case 5: return f.ext;
+    case 6: return file_date(f.created, tag.words);
+    case 7: return file_date(f.modified, tag.words);
+    case 8: return file_date(f.accessed, tag.words);
+    case 9: return f.attributes;
+    default: return fail(texts::column_out_of_range(tag.column));
   }
 }
 
@@ -212,7 +192,8 @@ std::optional<DigitRun> digit_run(std::string_view s, std::uint32_t nth) {
 Result<std::string> rewritten_run(std::string_view digits, const NumberFormat& format) {
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size()) return fail(std::string(texts::number_out_of_range));
+  if (error != std::errc() || end != digits.data() + digits.size())
+    return fail(std::string(texts::number_out_of_range));
   return radix_numeral(value, format.base.value_or(10), format.zero_fill.value_or(0));
 }
 
@@ -227,7 +208,8 @@ Result<std::string> format_number_output(const FormatNumberTag& tag, const Expan
   const std::string& listed = e.listed_text();
   const auto run = digit_run(listed, tag.nth);
   if (!run) return listed;
-  std::string number = TRY(rewritten_run(std::string_view(listed).substr(run->begin, run->end - run->begin), tag.format));
+  std::string number =
+      TRY(rewritten_run(std::string_view(listed).substr(run->begin, run->end - run->begin), tag.format));
   std::string out;
   out.reserve(listed.size() + number.size());
   out.append(listed, 0, run->begin);

@@ -116,12 +116,9 @@ bool has_word(Params params, std::string_view word) {
 
 std::string TagError::message() const {
   switch (kind) {
-    case Kind::UnknownTag:
-      return texts::unknown_tag(text);
-    case Kind::InvalidParam:
-      return texts::invalid_param(text);
-    case Kind::AdvancedTag:
-      return texts::advanced_tag(text);
+    case Kind::UnknownTag: return texts::unknown_tag(text);
+    case Kind::InvalidParam: return texts::invalid_param(text);
+    case Kind::AdvancedTag: return texts::advanced_tag(text);
   }
   return text;
 }

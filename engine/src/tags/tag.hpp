@@ -72,8 +72,8 @@ struct RegexpTag {  // REGEXP
 };
 
 // The kinds in their fixed order.
-using Tag = std::variant<NumberTag, TodayTag, ColTag, TextLineTag, RandomTag, ExtractNumberTag, FormatNumberTag,
-                         CdrTag, ShortnameTag, Crc32Tag, RegexpTag>;
+using Tag = std::variant<NumberTag, TodayTag, ColTag, TextLineTag, RandomTag, ExtractNumberTag, FormatNumberTag, CdrTag,
+                         ShortnameTag, Crc32Tag, RegexpTag>;
 
 struct TagError {
   enum class Kind {

@@ -20,8 +20,7 @@ std::string map_case(std::string_view utf8, CaseFn fn) {
   if (U_FAILURE(status)) return std::string(utf8);
   std::vector<UChar> mapped(static_cast<std::size_t>(length) * 3 + 8);
   status = U_ZERO_ERROR;
-  int32_t mapped_length =
-      fn(mapped.data(), static_cast<int32_t>(mapped.size()), source.data(), length, "", &status);
+  int32_t mapped_length = fn(mapped.data(), static_cast<int32_t>(mapped.size()), source.data(), length, "", &status);
   if (status == U_BUFFER_OVERFLOW_ERROR) {
     mapped.resize(static_cast<std::size_t>(mapped_length));
     status = U_ZERO_ERROR;

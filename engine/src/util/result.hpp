@@ -21,9 +21,9 @@ inline std::unexpected<std::string> fail(std::string text) { return std::unexpec
 
 // Unwraps a Result, or returns its error from the enclosing function (a GNU statement expression).
 // For Result<void> it is a statement of its own: TRY(write_all(fd, text));
-#define TRY(...)                                                                             \
-  ({                                                                                         \
-    auto tolvo_try_result_ = (__VA_ARGS__);                                                  \
-    if (!tolvo_try_result_) return std::unexpected(std::move(tolvo_try_result_).error());    \
-    std::move(tolvo_try_result_).value();                                                    \
+#define TRY(...)                                                                          \
+  ({                                                                                      \
+    auto tolvo_try_result_ = (__VA_ARGS__);                                               \
+    if (!tolvo_try_result_) return std::unexpected(std::move(tolvo_try_result_).error()); \
+    std::move(tolvo_try_result_).value();                                                 \
   })

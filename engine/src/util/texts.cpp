@@ -6,25 +6,18 @@ namespace tolvo::texts {
 
 std::string describe(const boost::json::value& found) {
   switch (found.kind()) {
-    case boost::json::kind::null:
-      return "null";
-    case boost::json::kind::bool_:
-      return found.get_bool() ? "boolean true" : "boolean false";
-    case boost::json::kind::int64:
-      return "integer " + std::to_string(found.get_int64());
-    case boost::json::kind::uint64:
-      return "integer " + std::to_string(found.get_uint64());
+    case boost::json::kind::null: return "null";
+    case boost::json::kind::bool_: return found.get_bool() ? "boolean true" : "boolean false";
+    case boost::json::kind::int64: return "integer " + std::to_string(found.get_int64());
+    case boost::json::kind::uint64: return "integer " + std::to_string(found.get_uint64());
     case boost::json::kind::double_: {
       char buffer[64];
       auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, found.get_double());
       return "floating point " + std::string(buffer, ec == std::errc{} ? end : buffer);
     }
-    case boost::json::kind::string:
-      return "string \"" + std::string(found.get_string()) + "\"";
-    case boost::json::kind::array:
-      return "sequence";
-    case boost::json::kind::object:
-      return "map";
+    case boost::json::kind::string: return "string \"" + std::string(found.get_string()) + "\"";
+    case boost::json::kind::array: return "sequence";
+    case boost::json::kind::object: return "map";
   }
   return "value";
 }

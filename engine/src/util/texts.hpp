@@ -37,11 +37,11 @@ inline constexpr std::string_view invalid_utf8_path = "path contains invalid UTF
 
 // --- The plan, the tags and the subtitle pairing ------------------------------------------------
 inline constexpr std::string_view no_active_rules = "no hay reglas activas";
-std::string unknown_tag(std::string_view tag_text);      // TAG desconocido: <...>
-std::string invalid_param(std::string_view param);       // parámetro inválido: ...
-std::string advanced_tag(std::string_view tag_name);     // TAG avanzado no soportado en el núcleo: <...>
-std::string unclosed_tag(std::string_view rule_text);    // TAG sin cerrar en: ...
-std::string column_out_of_range(std::uint64_t column);   // columna fuera de rango 1..9: N
+std::string unknown_tag(std::string_view tag_text);     // TAG desconocido: <...>
+std::string invalid_param(std::string_view param);      // parámetro inválido: ...
+std::string advanced_tag(std::string_view tag_name);    // TAG avanzado no soportado en el núcleo: <...>
+std::string unclosed_tag(std::string_view rule_text);   // TAG sin cerrar en: ...
+std::string column_out_of_range(std::uint64_t column);  // columna fuera de rango 1..9: N
 inline constexpr std::string_view number_out_of_range = "número fuera de rango";
 std::string pairing_impossible(std::size_t others, std::size_t subtitles);
 
