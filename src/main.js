@@ -219,7 +219,7 @@ function rowTitle(status, selfMode) {
 // web engine lays out and draws only the sections in view, and a change to a section out of view costs
 // it next to nothing. Every section a redraw needs is there, with its final number of rows, from the
 // start: the table has its whole height at once, and the slices change nothing that is in view but
-// the rows themselves (a table that grew with every slice made each frame take 20 ms more).
+// the rows themselves (a table that grew with every slice made each frame take 11–23 ms more).
 const ROWS_PER_SECTION = 1000;
 
 // The first rows of a redraw go into the table with the answer, so that the top of the table shows in
