@@ -1,5 +1,6 @@
 // A long table comes in slices: a redraw that starts while an older one is still filling leaves
-// exactly its own rows, and the flows that read the plan or the listing never count the rows drawn.
+// exactly its own rows, the flows that read the plan or the listing never count the rows drawn, and
+// the rows in view are drawn wherever the table is scrolled.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
