@@ -215,11 +215,20 @@ function rowTitle(status, selfMode) {
   }
 }
 
-// The first rows of a redraw go into the table with the answer, so that the top of the table shows
-// in the next frame; the rest follow in one piece in the frame after. The web engine lays out the
-// whole table again for every change to it, so filling a long table in many small slices took
-// several times as long in all (bench/README.md).
+// The rows of the table are held in body sections of ROWS_PER_SECTION rows each (see style.css): the
+// web engine lays out and draws only the sections in view, and a change to a section out of view costs
+// it next to nothing. Every section a redraw needs is there, with its final number of rows, from the
+// start: the table has its whole height at once, and the slices change nothing that is in view but
+// the rows themselves (a table that grew with every slice made each frame take 11–23 ms more).
+const ROWS_PER_SECTION = 1000;
+
+// The first rows of a redraw go into the table with the answer, so that the top of the table shows in
+// the next frame; the rest follow in slices, one a frame, each sized from the last frame's length so
+// that a frame takes about FRAME_BUDGET_MS and the window answers input in between.
 const FIRST_SLICE_ROWS = 200;
+const FRAME_BUDGET_MS = 25;
+const MIN_SLICE_ROWS = 250;
+const MAX_SLICE_ROWS = 5000;
 
 // Every redraw takes the next number; the rest of an older redraw does not go in once a newer one
 // has started, so that the rows of two redraws never mix. The table is marked busy until a redraw's
@@ -256,50 +265,96 @@ function newRow() {
   return row;
 }
 
+// The sections for `count` rows, each told how many rows it will hold: a section out of view is
+// drawn as that many rows of the heading's height. Sections beyond them go when the redraw ends.
+function sizeSections(table, count) {
+  if (table.style.getPropertyValue("--row-height") === "") {
+    table.style.setProperty("--row-height", table.tHead.rows[0].getBoundingClientRect().height + "px");
+  }
+  for (let k = 0; k * ROWS_PER_SECTION < count; k += 1) {
+    if (k === table.tBodies.length) table.append(document.createElement("tbody"));
+    const rows = String(Math.min(ROWS_PER_SECTION, count - k * ROWS_PER_SECTION));
+    const section = table.tBodies[k];
+    if (section.style.getPropertyValue("--rows") !== rows) section.style.setProperty("--rows", rows);
+  }
+}
+
+function rowAfter(row) {
+  const next = row.nextElementSibling;
+  if (next !== null) return next;
+  const section = row.parentNode.nextElementSibling;
+  return section === null ? null : section.firstElementChild;
+}
+
+// New rows for the items from index `first` on, each into its own section.
+function appendRows(table, rows, first) {
+  let i = 0;
+  while (i < rows.length) {
+    const section = table.tBodies[Math.floor((first + i) / ROWS_PER_SECTION)];
+    const end = Math.min(rows.length, i + ROWS_PER_SECTION - section.childElementCount);
+    const added = document.createDocumentFragment();
+    for (; i < end; i += 1) added.append(rows[i]);
+    section.append(added);
+  }
+}
+
+function nextSlice(slice, frameMs) {
+  const scaled = Math.round(slice * Math.min(2, FRAME_BUDGET_MS / Math.max(frameMs, 1)));
+  return Math.max(MIN_SLICE_ROWS, Math.min(MAX_SLICE_ROWS, scaled));
+}
+
 function renderPreview(items, selfMode = false) {
   const draw = ++tableDraw;
   const table = $("preview-table");
   const body = table.tBodies[0];
   table.setAttribute("aria-busy", "true");
+  sizeSections(table, items.length);
   let next = 0;
   let row = body.firstElementChild;
 
   const fill = (end) => {
-    const added = document.createDocumentFragment();
+    const added = [];
     for (; next < end; next += 1) {
       if (row !== null) {
         drawRow(row, items[next], selfMode);
-        row = row.nextElementSibling;
+        row = rowAfter(row);
       } else {
         const fresh = newRow();
         drawRow(fresh, items[next], selfMode);
-        added.append(fresh);
+        added.push(fresh);
       }
     }
-    body.append(added);
+    if (added.length > 0) appendRows(table, added, next - added.length);
   };
-  // The rows left over from a longer table, all at once.
+  // The rows left over from a longer table, all at once, then the sections left empty: by those
+  // rows, or begun by an older redraw that this one stopped.
   const finish = () => {
     if (row !== null) {
       const leftover = document.createRange();
       leftover.setStartBefore(row);
-      leftover.setEndAfter(body.lastChild);
+      leftover.setEndAfter(table.lastChild);
       leftover.deleteContents();
     }
+    const sections = table.tBodies;
+    while (sections.length > 1 && sections[sections.length - 1].firstChild === null) sections[sections.length - 1].remove();
     table.removeAttribute("aria-busy");
   };
 
   fill(Math.min(items.length, FIRST_SLICE_ROWS));
   if (next === items.length) return finish();
-  // A frame's callbacks run before it is laid out: the rest waits for the callbacks of the frame
-  // after the one that shows the first rows.
-  requestAnimationFrame(() =>
-    requestAnimationFrame(() => {
-      if (draw !== tableDraw) return;
-      fill(items.length);
-      finish();
-    }),
-  );
+  let slice = FIRST_SLICE_ROWS;
+  let last;
+  const more = (now) => {
+    if (draw !== tableDraw) return;
+    if (last !== undefined) slice = nextSlice(slice, now - last);
+    last = now;
+    fill(Math.min(items.length, next + slice));
+    if (next === items.length) return finish();
+    requestAnimationFrame(more);
+  };
+  // A frame's callbacks run before it is laid out: the slices start in the frame after the one that
+  // shows the first rows.
+  requestAnimationFrame(() => requestAnimationFrame(more));
 }
 
 function relist() {

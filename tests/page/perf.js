@@ -184,15 +184,17 @@ const INSTRUMENT = `
 // after the one in which the last row was complete. Every frame's start is kept for the gaps.
 const REDRAW = `
   const [button, expect, done] = [arguments[0], arguments[1], arguments[arguments.length - 1]];
-  const body = document.querySelector("#preview-table tbody");
+  const table = document.getElementById("preview-table");
   const now = () => performance.now();
   const t = { click: now() };
   const frames = [];
   const clicksBefore = window.__perf.clicks.length;
+  // Run every frame: the rows are counted (a walk over all of them) only once the last one looks done.
+  // The rows may be held in one body or in several.
   const complete = () => {
-    const last = body.lastElementChild;
+    const last = table.tBodies[table.tBodies.length - 1].lastElementChild;
     return last !== null && last.className === expect.lastClass && last.cells[1].textContent === expect.lastNew &&
-      body.rows.length === expect.count;
+      table.rows.length === expect.count + 1;
   };
   const finish = () => done({ ...t, frames, origin: performance.timeOrigin, clicks: window.__perf.clicks.slice(clicksBefore) });
   window.__perf.onAnswer = () => {

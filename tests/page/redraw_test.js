@@ -1,5 +1,6 @@
 // A long table comes in slices: a redraw that starts while an older one is still filling leaves
-// exactly its own rows, and the flows that read the plan or the listing never count the rows drawn.
+// exactly its own rows, the flows that read the plan or the listing never count the rows drawn, and
+// the rows in view are drawn wherever the table is scrolled.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -35,10 +36,14 @@ const ITEMS = `
     status: { status: STATUSES[i % 4] },
   }));
   const TITLES = { ready: "renombrar", skipped: "sin cambios / colisión", target_exists: "el destino ya existe", error: "error" };
-  // The first row that is not the item drawn as the page draws it (not in self mode), or null.
+  const table = document.getElementById("preview-table");
+  // The first row that is not the item drawn as the page draws it (not in self mode), or null. The
+  // rows may be held in several body sections; none is left empty unless the table is.
   const mismatch = (list) => {
-    const rows = document.querySelector("#preview-table tbody").rows;
+    const rows = table.querySelectorAll("tbody tr");
     if (rows.length !== list.length) return "rows: " + rows.length + ", items: " + list.length;
+    const empty = Array.from(table.tBodies).filter((b) => b.rows.length === 0).length;
+    if (empty > (list.length === 0 ? 1 : 0)) return empty + " empty body sections";
     for (let i = 0; i < list.length; i += 1) {
       const s = list[i].status.status, r = rows[i];
       const want = ["row-" + s, TITLES[s], list[i].source.slice(3), list[i].target.slice(3)];
@@ -52,7 +57,6 @@ const ITEMS = `
     const step = () => (n-- <= 0 ? resolve() : requestAnimationFrame(step));
     step();
   });
-  const table = document.getElementById("preview-table");
   const filled = () => new Promise((resolve) => {
     const check = () => (table.hasAttribute("aria-busy") ? requestAnimationFrame(check) : resolve());
     check();
@@ -65,14 +69,19 @@ test("a redraw started while an older one fills leaves exactly the newer rows, i
     { older: 3000, newer: 15000 },
     { older: 12000, newer: 12000 },
     { older: 15000, newer: 0 },
+    // From a longer table, ending where a body section of some thousand rows would begin.
+    { start: 12000, older: 20000, newer: 6000 },
+    // Exactly the rows that were there before the older redraw began.
+    { older: 20000, newer: 500 },
   ];
   for (const c of cases) {
-    // Each case starts from a table holding rows of its own, which the older redraw changes in place.
+    // Each case starts from a table holding rows of its own (500 unless it says), which the older
+    // redraw changes in place.
     const outcome = await tolvo.driver.executeAsyncScript(
       `${ITEMS}
        const [c, done] = [arguments[0], arguments[arguments.length - 1]];
        (async () => {
-         renderPreview(items("start", 500));
+         renderPreview(items("start", c.start ?? 500));
          await filled();
          const older = items("older", c.older), newer = items("newer", c.newer);
          renderPreview(older);
@@ -127,8 +136,7 @@ test("Renombrar while the preview still fills asks about every ready item of the
        if (!table.hasAttribute("aria-busy")) return;
        watch.disconnect();
        // Still in the preview's first slice: most rows show the listing yet.
-       const body = table.tBodies[0];
-       const previewed = Array.from(body.rows).filter((r) => r.className === "row-ready").length;
+       const previewed = Array.from(table.querySelectorAll("tbody tr")).filter((r) => r.className === "row-ready").length;
        document.getElementById("btn-apply").click();
        done(previewed);
      });
@@ -142,4 +150,39 @@ test("Renombrar while the preview still fills asks about every ready item of the
   assert.equal(rows.length, BIG);
   assert.deepEqual(rows[BIG - 1], { status: "row-ready", title: "renombrar", cells: [bigNames[BIG - 1], `x-${bigNames[BIG - 1]}`] });
   assert.equal(fs.readdirSync(big.dir).length, BIG, "nothing was renamed");
+});
+
+test("a long table shows the rows in view wherever it is scrolled, down to its last row", async () => {
+  await page.list(big.dir);
+  const seen = await tolvo.driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const pane = document.querySelector(".split .right");
+     const rows = document.getElementById("preview-table").rows; // the heading's row first
+     const frames = (n) => new Promise((resolve) => {
+       const step = () => (n-- <= 0 ? resolve() : requestAnimationFrame(step));
+       step();
+     });
+     // The item drawn at a point of the pane, as hit by the pointer, or -1 where no row is drawn.
+     const itemAt = (x, y) => {
+       const row = document.elementFromPoint(x, y)?.closest("tr");
+       return row ? Array.prototype.indexOf.call(rows, row) - 1 : -1;
+     };
+     (async () => {
+       const box = pane.getBoundingClientRect();
+       const x = box.left + box.width / 4;
+       pane.scrollTop = pane.scrollHeight / 2;
+       await frames(3);
+       const middle = itemAt(x, box.top + box.height / 2);
+       // Twice: a section drawn for the first time may take a height other than the one guessed for it.
+       for (let i = 0; i < 2; i += 1) {
+         pane.scrollTop = pane.scrollHeight;
+         await frames(3);
+       }
+       const last = rows[rows.length - 1].getBoundingClientRect();
+       done({ middle, end: itemAt(x, last.top + last.height / 2), lastBottom: last.bottom, paneBottom: box.bottom });
+     })().catch((err) => done({ error: String(err) }));`,
+  );
+  assert.ok(seen.middle > 0.4 * BIG && seen.middle < 0.6 * BIG, `halfway down the pane shows item ${seen.middle}`);
+  assert.equal(seen.end, BIG - 1, JSON.stringify(seen));
+  assert.ok(seen.lastBottom <= seen.paneBottom && seen.lastBottom > seen.paneBottom - 30, JSON.stringify(seen));
 });
