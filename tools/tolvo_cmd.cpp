@@ -3,7 +3,6 @@
 // and prints one line per call: {"ok":ANSWER} or {"err":TEXT}. One AppState serves the whole run,
 // so `apply` followed by `undo` works as it does in the window.
 #include <unistd.h>
-#include <boost/json/parse.hpp>
 
 #include <cerrno>
 #include <iostream>
@@ -50,10 +49,8 @@ void answer_line(std::string_view line, tolvo::AppState& state) {
   if (line.find_first_not_of(" \t\r") == std::string_view::npos) return;
   try {
     tolvo::json::ArgumentArena arena;
-    bj::parse_options options;
-    options.max_depth = 256;
     boost::system::error_code ec;
-    const bj::value call = bj::parse(line, ec, arena.resource(), options);
+    const bj::value call = arena.parse(line, ec);
     run_call(ec ? nullptr : &call, state);
   } catch (const std::bad_alloc&) {
     std::cout << out_of_memory_line;

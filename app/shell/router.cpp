@@ -1,7 +1,5 @@
 #include "shell/router.hpp"
 
-#include <boost/json/monotonic_resource.hpp>
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/string.hpp>
 
@@ -73,10 +71,8 @@ void Router::route(std::string_view window, std::string_view key, std::string_vi
     // The arguments live only as long as the call is being handled, so one arena serves them; as in
     // tolvo-cmd, its blocks come in huge pages, which halves the parse of a large preview's arguments.
     tolvo::json::ArgumentArena arena;
-    bj::parse_options options;
-    options.max_depth = 256;
     boost::system::error_code ec;
-    bj::value args = bj::parse(args_json, ec, arena.resource(), options);
+    bj::value args = arena.parse(args_json, ec);
     if (ec) return responder.reject(texts::not_json(name, ec.message()));
     if (!args.is_object()) return responder.reject(texts::not_an_object(name, args.kind()));
 

@@ -164,10 +164,8 @@ bool stays_inside(std::string_view command, const bj::value& args) {
 
 void run_line(std::string_view line, tolvo::AppState& state) {
   tolvo::json::ArgumentArena arena;
-  bj::parse_options options;
-  options.max_depth = 256;
   boost::system::error_code ec;
-  bj::value call = bj::parse(line, ec, arena.resource(), options);
+  bj::value call = arena.parse(line, ec);
   if (ec) return;
   bj::object* object = call.if_object();
   bj::value* name = object ? object->if_contains("cmd") : nullptr;

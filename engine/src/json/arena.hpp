@@ -4,8 +4,11 @@
 // memory are what that costs, so the arena takes its blocks in huge pages where the system offers
 // them, and releases them all at once when the call is done.
 #include <boost/json/monotonic_resource.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/value.hpp>
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 namespace tolvo::json {
@@ -34,7 +37,7 @@ class HugePageBlocks final : public boost::container::pmr::memory_resource {
   std::vector<Mapping> mappings_;
 };
 
-// A monotonic arena over HugePageBlocks: pass its storage to boost::json::parse.
+// A monotonic arena over HugePageBlocks that holds one call's parsed arguments.
 class ArgumentArena {
  public:
   ArgumentArena() : arena_(initial_block, &blocks_) {}
@@ -42,6 +45,15 @@ class ArgumentArena {
   ArgumentArena& operator=(const ArgumentArena&) = delete;
 
   boost::json::monotonic_resource* resource() { return &arena_; }
+
+  // `text` parsed into this arena, nested at most 256 deep (the window, the runner and the fuzz target
+  // all read a call this way); on a syntax error, `ec` says what and the value is null. The value
+  // lives as long as the arena.
+  boost::json::value parse(std::string_view text, boost::system::error_code& ec) {
+    boost::json::parse_options options;
+    options.max_depth = 256;
+    return boost::json::parse(text, ec, &arena_, options);
+  }
 
  private:
   static constexpr std::size_t initial_block = 2 << 20;
