@@ -103,9 +103,12 @@ test("a second Renombrar sends the previous plan again and counts what fails", a
   assert.equal(await page.dialog(), "Renombrados: 0\nFallos: 1");
   await relisted();
   assert.deepEqual(namesIn(folder.dir), ["new1.txt", "new2.txt", "old2.txt", HUGE].sort());
-  // That empty batch is now the one on record.
+  // That empty batch is now the one on record; the listing that follows the undo is waited for, so
+  // that the next test's reload does not cut it off.
+  relisted = await page.watchTable();
   await page.click("btn-undo");
   assert.equal(await page.dialog(), "Deshechos: 0");
+  await relisted();
 });
 
 test("a preview with nothing listed sends an empty list and an empty plan", async () => {
