@@ -59,6 +59,11 @@ void rename_entry(const std::string& from, const std::string& to, RenameLog& log
     log.failures.emplace_back(from, os_error_text(err));
 }
 
+void keep_batch(AppState& state, RenameLog log) {
+  const std::lock_guard guard(state.lock);
+  state.last_batch = std::move(log);
+}
+
 RenameLog record_batch(AppState& state, RenameLog log) {
   const std::lock_guard guard(state.lock);
   state.last_batch = std::move(log);
@@ -66,11 +71,9 @@ RenameLog record_batch(AppState& state, RenameLog log) {
 }
 
 RenameLog apply_plan(const Plan& plan, AppState& state) {
-  auto is_ready = [](const PlanItem& item) { return std::holds_alternative<Ready>(item.status); };
-  const auto count = static_cast<std::size_t>(std::ranges::count_if(plan.items, is_ready));
-  return run_batch(state, count, [&](RenameLog& log) {
+  return run_batch(state, [&](RenameLog& log) {
     for (const PlanItem& item : plan.items)
-      if (is_ready(item)) rename_entry(item.source, item.target, log);
+      if (std::holds_alternative<Ready>(item.status)) rename_entry(item.source, item.target, log);
   });
 }
 
@@ -78,8 +81,6 @@ Result<RenameLog> undo_last_batch(AppState& state) {
   const std::lock_guard guard(state.lock);
   if (!state.last_batch) return fail(std::string(texts::nothing_to_undo));
   RenameLog log;
-  log.moves.reserve(state.last_batch->moves.size());
-  log.failures.reserve(state.last_batch->moves.size());
   for (const auto& [from, to] : state.last_batch->moves | std::views::reverse) rename_entry(to, from, log);
   return log;
 }

@@ -1,6 +1,5 @@
 #pragma once
 // Renames on disk: `apply` and `undo`.
-#include <cstddef>
 #include <new>
 #include <string>
 #include <utility>
@@ -16,23 +15,24 @@ namespace tolvo {
 // log.
 void rename_entry(const std::string& from, const std::string& to, RenameLog& log);
 
-// Replaces the record of the last batch with `log`, under the lock, and returns a copy of it. The
-// record is in place before the copy is made.
+// Replaces the record of the last batch with `log`, under the lock.
+void keep_batch(AppState& state, RenameLog log);
+
+// keep_batch, then a copy of the record: the record is in place before the copy is made, so a copy
+// that runs out of memory leaves the batch recorded.
 RenameLog record_batch(AppState& state, RenameLog log);
 
-// Runs one batch of `count` renames, `rename_all(log)` calling rename_entry for each in order, and
-// records it as the last batch. When an allocation fails midway the batch stops there: the renames
-// done before it are recorded all the same, so that undo can reverse them, and the failure goes on
-// to the caller.
+// Runs one batch of renames, `rename_all(log)` calling rename_entry for each in order, records it as
+// the last batch and gives a copy of the record. When an allocation fails midway the batch stops
+// there: the renames done before it are recorded all the same, so that undo can reverse them, and
+// the failure goes on to the caller.
 template <class F>
-RenameLog run_batch(AppState& state, std::size_t count, F&& rename_all) {
+RenameLog run_batch(AppState& state, F&& rename_all) {
   RenameLog log;
-  log.moves.reserve(count);
-  log.failures.reserve(count);
   try {
     rename_all(log);
   } catch (const std::bad_alloc&) {
-    if (!log.moves.empty()) record_batch(state, std::move(log));
+    if (!log.moves.empty()) keep_batch(state, std::move(log));
     throw;
   }
   return record_batch(state, std::move(log));

@@ -30,7 +30,7 @@ Result<SrtPlan> plan_srt(std::vector<FileInfo> files) { return build_srt_plan(dr
 
 Result<RenameLog> apply_srt_plan(AppState& state, std::vector<FileInfo> files) {
   const SrtPlan plan = TRY(plan_srt(std::move(files)));
-  return run_batch(state, plan.moves.size(), [&](RenameLog& log) {
+  return run_batch(state, [&](RenameLog& log) {
     for (const auto& [source, target] : plan.moves) rename_entry(source, target, log);
   });
 }
