@@ -93,10 +93,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     const std::string args = js_property(value, "args");
     channel->router.route(channel->window, key, name, args, std::move(responder));
   } catch (const std::bad_alloc&) {
-    try {
-      responder.reject(texts::out_of_memory);
-    } catch (const std::bad_alloc&) {
-    }
+    responder.reject_quietly(texts::out_of_memory);
   }
   return TRUE;
 }

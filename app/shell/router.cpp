@@ -14,36 +14,16 @@ namespace tolvo::shell {
 
 namespace bj = boost::json;
 
-namespace {
-
-// Run where nothing may escape (a destructor, a move): a rejection that cannot even be built is
-// given up rather than ending the program.
-void reject_dropped(Responder& responder) noexcept {
-  try {
-    responder.reject(texts::dropped);
-  } catch (...) {
-  }
-}
-
-void reject_for_memory(Responder& responder) noexcept {
-  try {
-    responder.reject(texts::out_of_memory);
-  } catch (...) {
-  }
-}
-
-}  // namespace
-
 Responder& Responder::operator=(Responder&& other) noexcept {
   if (this != &other) {
-    if (sink_) reject_dropped(*this);
+    if (sink_) reject_quietly(texts::dropped);
     sink_ = std::exchange(other.sink_, nullptr);
   }
   return *this;
 }
 
 Responder::~Responder() {
-  if (sink_) reject_dropped(*this);
+  if (sink_) reject_quietly(texts::dropped);
 }
 
 void Responder::answer(bool ok, std::string json) {
@@ -55,6 +35,13 @@ void Responder::answer(bool ok, std::string json) {
 void Responder::resolve(std::string json) { answer(true, std::move(json)); }
 void Responder::reject_value(std::string json_value) { answer(false, std::move(json_value)); }
 void Responder::reject(std::string_view text) { answer(false, bj::serialize(bj::string(text))); }
+
+void Responder::reject_quietly(std::string_view text) noexcept {
+  try {
+    reject(text);
+  } catch (...) {
+  }
+}
 
 bool Router::granted(std::string_view window, std::string_view call) const {
   return std::ranges::any_of(
@@ -84,7 +71,7 @@ void Router::route(std::string_view window, std::string_view key, std::string_vi
       try {
         op->second(shell_call);
       } catch (const std::bad_alloc&) {
-        reject_for_memory(shell_call.responder);
+        shell_call.responder.reject_quietly(texts::out_of_memory);
       }
       return;
     }
@@ -93,7 +80,7 @@ void Router::route(std::string_view window, std::string_view key, std::string_vi
     Invoke invoke{name, args, responder, state_};
     if (!handler_(invoke) && !responder.answered()) responder.reject(texts::declined_text(name));
   } catch (const std::bad_alloc&) {
-    reject_for_memory(responder);
+    responder.reject_quietly(texts::out_of_memory);
   }
 }
 

@@ -36,6 +36,9 @@ class Responder {
   void reject_value(std::string json_value);
   // Rejects with a text of the shell's own.
   void reject(std::string_view text);
+  // reject, for places where nothing may escape (a destructor, a move, a memory refusal): a
+  // rejection that cannot even be built is given up rather than ending the program.
+  void reject_quietly(std::string_view text) noexcept;
   bool answered() const { return !sink_; }
 
  private:

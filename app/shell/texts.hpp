@@ -2,8 +2,9 @@
 // Every text of the shell that can reach the user, in one place: its refusals of page calls, the
 // dialog service's, and the failures of its run (the engine's texts are in util/texts.hpp).
 //
-// They are English and kept word for word: the page receives a refusal as its call's rejection and
-// shows or matches it as it comes (the page's protocol), and start-up reports a failed run as it is.
+// They are English, but for the commands' own memory refusal, which the shell gives too. All are
+// kept word for word: the page receives a refusal as its call's rejection and shows or matches it as
+// it comes (the page's protocol), and start-up reports a failed run as it is.
 #include <boost/json/kind.hpp>
 
 #include <string>
