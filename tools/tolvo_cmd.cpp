@@ -24,20 +24,24 @@ namespace bj = boost::json;
 constexpr std::string_view out_of_memory_line = "{\"err\":\"memoria insuficiente para esta orden\"}\n";
 static_assert(out_of_memory_line.find(tolvo::texts::out_of_memory) != std::string_view::npos);
 
+// Each refusal's text is built before anything of its line is written, so that running out of
+// memory while building it still leaves one whole line.
 void run_call(const bj::value* call, tolvo::AppState& state) {
   const bj::object* object = call ? call->if_object() : nullptr;
   const bj::value* name = object ? object->if_contains("cmd") : nullptr;
   if (!name || !name->is_string()) {
-    std::cout << "{\"err\":" << tolvo::error_text_to_invoke_error(tolvo::texts::expected_call) << "}\n";
+    const std::string refusal = tolvo::error_text_to_invoke_error(tolvo::texts::expected_call);
+    std::cout << "{\"err\":" << refusal << "}\n";
     return;
   }
   static const bj::value no_args = bj::object();
   const bj::value* args = object->if_contains("args");
   const std::string command(name->get_string());
   auto answer = tolvo::dispatch_command(command, args ? *args : no_args, state);
-  if (!answer)
-    std::cout << "{\"err\":" << tolvo::error_text_to_invoke_error(tolvo::shell::texts::declined_text(command)) << "}\n";
-  else if (answer->ok)
+  if (!answer) {
+    const std::string refusal = tolvo::error_text_to_invoke_error(tolvo::shell::texts::declined_text(command));
+    std::cout << "{\"err\":" << refusal << "}\n";
+  } else if (answer->ok)
     std::cout << "{\"ok\":" << answer->json << "}\n";
   else
     std::cout << "{\"err\":" << answer->json << "}\n";
