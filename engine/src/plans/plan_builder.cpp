@@ -66,20 +66,19 @@ class TargetProbe {
   }
 
  private:
-  // Whether `dir` is open, opening it when it differs from the last one.
+  // Whether `dir` is open, opening it when it differs from the last one. The empty folder, where
+  // the probe starts, is never opened.
   bool open_folder(const std::string& dir) {
-    if (opened_ && dir == dir_) return folder_.get() >= 0;
+    if (dir == dir_) return folder_.get() >= 0;
     folder_ = Fd();
     dir_ = dir;
-    opened_ = true;
     if (!dir.empty() && dir.find('\0') == std::string::npos)
       folder_ = Fd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return folder_.get() >= 0;
   }
 
   std::string dir_;
-  bool opened_ = false;  // whether `folder_` is the one of `dir_` (or none, when it could not be opened)
-  Fd folder_;
+  Fd folder_;  // the one of `dir_`, or none when it could not be opened
 };
 
 // "CRC32" anywhere in the written job, in any of its texts, asks for the checksums. The job is written
