@@ -19,11 +19,11 @@
 namespace {
 
 using namespace tolvo;
+using tolvo::testing::for_each_failing_allocation;
 using tolvo::testing::TempFolder;
 namespace bj = boost::json;
 
 const std::string memory_refusal = "\"memoria insuficiente para esta orden\"";
-constexpr long most_allocations = 100000;
 
 // Prepares a real folder and the call's arguments.
 using Prepare = std::function<std::string(const TempFolder&, AppState&)>;
@@ -48,19 +48,6 @@ struct Trial {
     failed = tolvo::testing::allocation_failed();
   }
 };
-
-// Runs `check(k)` for k = 0, 1, 2, ... until it returns false, which it does once the call runs
-// through without the armed allocation failing.
-template <class F>
-void for_each_failing_allocation(F&& check) {
-  long k = 0;
-  for (;; ++k) {
-    ASSERT_LT(k, most_allocations) << "the call never ran through";
-    SCOPED_TRACE("failing allocation " + std::to_string(k));
-    if (!check(k) || ::testing::Test::HasFatalFailure()) break;
-  }
-  EXPECT_GT(k, 0) << "no allocation failed: the test saw nothing";
-}
 
 std::optional<Answer> call(std::string_view name, const std::string& args, AppState& state) {
   return dispatch_command(name, bj::parse(args), state);

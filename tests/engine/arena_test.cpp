@@ -2,19 +2,12 @@
 
 #include <boost/json/parse.hpp>
 
-#include <fstream>
 #include <string>
 
 #include "json/arena.hpp"
+#include "support/mappings.hpp"
 
 namespace {
-
-std::size_t mappings_now() {
-  std::ifstream maps("/proc/self/maps");
-  std::size_t lines = 0;
-  for (std::string line; std::getline(maps, line);) ++lines;
-  return lines;
-}
 
 // Every arena gives back all that it mapped: a long session of calls must not leave one mapping
 // behind per block until the system refuses to map more.
@@ -26,9 +19,9 @@ TEST(ArgumentArena, ReleasesEveryMappingItTook) {
     arena.resource()->allocate(std::size_t{40} << 20, 64);
   };
   use_arena();
-  const std::size_t before = mappings_now();
+  const std::size_t before = tolvo::testing::mapping_count();
   for (int i = 0; i < 300; ++i) use_arena();
-  EXPECT_LT(mappings_now(), before + 10) << "before: " << before;
+  EXPECT_LT(tolvo::testing::mapping_count(), before + 10) << "before: " << before;
 }
 
 TEST(ArgumentArena, HoldsAValueThatSpansManyBlocks) {

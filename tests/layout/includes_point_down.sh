@@ -17,6 +17,17 @@ rank_of() {  # the rank of an include's first folder, or nothing for a folder no
 }
 
 status=0
+# A folder no layer names would be checked in neither direction: every engine folder must be a layer,
+# and every layer a folder.
+for dir in "${engine_layers[@]/#/engine/src/}" app/commands app/shell; do
+  [ -d "$root/$dir" ] || { echo "$dir: a layer without its folder"; status=1; }
+done
+[ $status = 0 ] || exit $status
+for dir in "$root"/engine/src/*/; do
+  name=$(basename "$dir")
+  [ -n "$(rank_of "$name")" ] || { echo "engine/src/$name: a folder of no layer; add it to engine_layers"; status=1; }
+done
+
 check() {  # check FOLDER RANK [ALSO_ALLOWED_RANK]: no file in FOLDER includes above RANK
   local folder=$1 rank=$2 also=${3:-} file line target r
   while IFS= read -r file; do

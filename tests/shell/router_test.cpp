@@ -5,22 +5,21 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "commands/app_state.hpp"
 #include "commands/dispatch.hpp"
 #include "shell/router.hpp"
 #include "shell/run_key.hpp"
-#include "shell/texts.hpp"
 #include "startup.hpp"
 #include "support/failing_new.hpp"
+#include "support/temp_folder.hpp"
 
 namespace {
 
 using tolvo::shell::Responder;
 using tolvo::shell::Router;
+using tolvo::testing::TempFolder;
 
 struct Answer {
   bool ok;
@@ -82,12 +81,11 @@ TEST_F(RouterTest, ACallWithoutTheRunsKeyIsRefusedBeforeAnythingRuns) {
   EXPECT_EQ(op_calls, 0);
 }
 
-TEST_F(RouterTest, ADeclinedNameGetsTheCommandLayersText) {
+TEST_F(RouterTest, ADeclinedNameGetsTheShellsText) {
   for (std::string_view name : {"nope", "Undo", "LIST_DIR", "list_dir ", "", "dialog.message", "shell"}) {
     const Answer a = call(name, "{}");
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.text(), "Command " + std::string(name) + " not found");
-    EXPECT_EQ(a.text(), tolvo::shell::texts::declined_text(name));
   }
 }
 
@@ -120,17 +118,15 @@ TEST_F(RouterTest, TheHandlersAnswersReachThePageUnchanged) {
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.text(), "invalid args `p` for command `apply`: command apply missing required key p");
 
-  const auto dir = std::filesystem::temp_directory_path() / ("tolvo-router-" + router.key());
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "uno.txt") << "x";
-  const std::string args = R"({"opts":{"path":")" + dir.string() +
+  const TempFolder dir;
+  const std::string file = dir.file("uno.txt", "x");
+  const std::string args = R"({"opts":{"path":")" + dir.path() +
                            R"(","mask":null,"recursive":false,"include_files":true,"include_dirs":false}})";
   const Answer listed = call("list_dir", args);
-  std::filesystem::remove_all(dir);
   ASSERT_TRUE(listed.ok) << listed.json;
   const auto entries = boost::json::parse(listed.json).as_array();
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].at("path").as_string(), (dir / "uno.txt").string());
+  EXPECT_EQ(entries[0].at("path").as_string(), file);
 }
 
 TEST_F(RouterTest, ShellServicesAreReachableOnlyWhenGranted) {
@@ -181,17 +177,14 @@ TEST_F(RouterTest, AHandlerOrServiceThatRunsOutOfMemoryIsRefusedWithTheMemoryTex
 // Whichever allocation of the call fails, the arguments' parse included, the call is answered
 // exactly once, and nothing escapes into the window's main loop.
 TEST_F(RouterTest, EveryFailingAllocationOfACallGetsOneAnswer) {
-  const auto dir = std::filesystem::temp_directory_path() / ("tolvo-router-" + router.key());
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "uno.txt") << "x";
-  std::ofstream(dir / "dos.txt") << "y";
-  const std::string args = R"({"opts":{"path":")" + dir.string() +
+  const TempFolder dir;
+  dir.file("uno.txt", "x");
+  dir.file("dos.txt", "y");
+  const std::string args = R"({"opts":{"path":")" + dir.path() +
                            R"(","mask":"*.txt","recursive":false,"include_files":true,"include_dirs":false}})";
   const Answer whole = call("list_dir", args);
   ASSERT_TRUE(whole.ok) << whole.json;
-  long k = 0;
-  for (;; ++k) {
-    ASSERT_LT(k, 100000);
+  tolvo::testing::for_each_failing_allocation([&](long k) {
     int answers = 0;
     std::optional<Answer> got;
     Responder responder([&](bool ok, std::string json) {
@@ -206,18 +199,18 @@ TEST_F(RouterTest, EveryFailingAllocationOfACallGetsOneAnswer) {
       threw = true;
     }
     const bool failed = tolvo::testing::allocation_failed();
-    ASSERT_FALSE(threw) << k;
-    ASSERT_EQ(answers, 1) << k;
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(answers, 1);
+    if (threw || answers != 1) return false;
     if (!failed) {
       EXPECT_EQ(got->json, whole.json);
-      break;
+      return false;
     }
     if (!got->ok) {
-      EXPECT_EQ(got->text(), memory_text) << k;
+      EXPECT_EQ(got->text(), memory_text);
     }
-  }
-  std::filesystem::remove_all(dir);
-  EXPECT_GT(k, 0);
+    return true;
+  });
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 // test can make the K-th allocation of a call throw std::bad_alloc, for K = 0, 1, 2, ... Include this
 // header in exactly one file of a test program: a replacement serves the whole program. Unarmed, it
 // is plain malloc and free (which AddressSanitizer watches as usual).
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 namespace tolvo::testing {
 namespace failing_new {
@@ -47,6 +50,20 @@ auto with_allocation_failing_after(long count, F&& body) {
   } disarm;
   fail_allocation_after(count);
   return body();
+}
+
+// Runs `check(k)` for k = 0, 1, 2, ... until it returns false, which it does once the call runs
+// through without the armed allocation failing.
+template <class F>
+void for_each_failing_allocation(F&& check) {
+  constexpr long most_allocations = 100000;
+  long k = 0;
+  for (;; ++k) {
+    ASSERT_LT(k, most_allocations) << "the call never ran through";
+    SCOPED_TRACE("failing allocation " + std::to_string(k));
+    if (!check(k) || ::testing::Test::HasFatalFailure()) break;
+  }
+  EXPECT_GT(k, 0) << "no allocation failed: the test saw nothing";
 }
 
 }  // namespace tolvo::testing

@@ -6,16 +6,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <string>
 
 #include "commands/dispatch.hpp"
 #include "support/child_process.hpp"
+#include "support/mappings.hpp"
 #include "support/temp_folder.hpp"
 
 namespace {
@@ -23,8 +22,8 @@ namespace {
 using tolvo::testing::TempFolder;
 
 struct RunnerOptions {
-  int input_pipe_bytes = 0;        // the capacity of the input pipe (0: the system's)
-  rlim_t address_space_limit = 0;  // RLIMIT_AS of the process (0: none)
+  int input_pipe_bytes = 0;             // the capacity of the input pipe (0: the system's)
+  std::size_t address_space_limit = 0;  // the process's address space at most (0: no limit)
 };
 
 // One tolvo-cmd process with its standard input and output on pipes.
@@ -80,12 +79,7 @@ class Runner {
   }
 
   // The number of mappings in the process's address space now.
-  std::size_t mappings() const {
-    std::ifstream maps("/proc/" + std::to_string(pid()) + "/maps");
-    std::size_t lines = 0;
-    for (std::string line; std::getline(maps, line);) ++lines;
-    return lines;
-  }
+  std::size_t mappings() const { return tolvo::testing::mapping_count(std::to_string(pid())); }
 
  private:
   // Makes the pipes and starts the process, its ends of them as its standard input and output.
@@ -103,14 +97,10 @@ class Runner {
         [&] {
           ::dup2(child_in_, STDIN_FILENO);
           ::dup2(child_out_, STDOUT_FILENO);
-          if (options.address_space_limit > 0) {
-            const rlimit limit{options.address_space_limit, options.address_space_limit};
-            if (::setrlimit(RLIMIT_AS, &limit) != 0) return std::string("setrlimit failed");
-          }
           ::execl(TOLVO_CMD, TOLVO_CMD, static_cast<char*>(nullptr));
           return std::string("exec failed");
         },
-        {.seconds = 0});
+        {.seconds = 0, .memory_bytes = options.address_space_limit});
   }
 
   int child_in_ = -1, child_out_ = -1;  // the runner's ends, closed here once it has them
@@ -217,7 +207,7 @@ TEST(TolvoCmd, ACallThatRunsOutOfMemoryIsRefusedAndTheNextIsAnswered) {
   const std::string args = preview_args(
       R"({"kind":"replace_text","find":"a","to":")" + std::string(1 << 20, 'x') + R"(","match_case":true})",
       file_record(dir.path(), std::string(2048, 'a'), "txt"));
-  Runner runner({.address_space_limit = rlim_t{1} << 30});
+  Runner runner({.address_space_limit = std::size_t{1} << 30});
   ASSERT_TRUE(runner.send(R"({"cmd":"preview","args":)" + args + "}\n"));
   EXPECT_EQ(runner.answer(), R"({"err":"memoria insuficiente para esta orden"})");
   ASSERT_TRUE(runner.send("{\"cmd\":\"undo\",\"args\":{}}\n"));
