@@ -93,24 +93,77 @@ using Folder = std::unique_ptr<DIR, DirClose>;
 // finds the entries in path order.
 //
 // Links can lead to one folder by many paths: back up the tree (a loop), or several side by side,
-// which multiplies the paths with every level. Each folder is therefore walked once per listing, by
-// the first path in path order that reaches it; another path to it is listed like any folder, but
-// not walked into.
+// which multiplies the paths with every level. Each folder is therefore read once per listing:
+// - a folder of the listed tree, reached from the listed folder without a link, is read under that
+//   path, so that its files show where they are. The walk first goes down the tree without entering
+//   any link, and notes each link to a folder where it meets it;
+// - then, in path order, each noted link is entered when the folder it leads to has not been read,
+//   and everything below it is walked in the same way, entering any link met on the way at once:
+//   whatever a link leads to that has not been read is read under the first path in path order that
+//   the system can open. A path through links can be one that it cannot: more links than it follows
+//   in one path, or a path longer than it takes. Such a path is passed over, for a later one;
+// - any other path to a folder read already is listed like any folder, but not entered.
+// A folder is counted as read only where its names were read: a folder met past the depth limit can
+// still be read by a path that reaches it higher up. The blocks found behind the noted links are put
+// in after the links' own places.
 class Walk {
  public:
   Walk(const ListOptions& options, Mask& mask, std::vector<ListEntry>& entries)
-      : options_(options), mask_(mask), entries_(entries) {}
+      : options_(options), mask_(mask), entries_(&entries) {}
 
-  // Marks the folder open as `fd` as walked; false when this listing has walked it already. A folder
-  // whose identity cannot be read is walked.
+  // Marks the folder open as `fd` as read; false when this listing has read it already. A folder
+  // whose identity cannot be read is read.
   bool first_visit(const Fd& fd) {
     struct stat st;
     if (fstat(fd.get(), &st) != 0) return true;
     return walked_.insert({st.st_dev, st.st_ino}).second;
   }
 
-  // Lists the folder open as `opened` whose path is `path`, at `depth`.
-  Result<void> walk_folder(Fd opened, const std::string& path, int depth) {
+  // Lists the folder open as `opened` whose path is `path` (the listed one, at depth 0), then what
+  // its links lead to.
+  Result<void> walk_tree(Fd opened, const std::string& path) {
+    first_visit(opened);
+    TRY(walk_folder(std::move(opened), path, 0, false));
+    if (links_.empty()) return {};
+
+    std::vector<ListEntry>& tree = *entries_;
+    std::vector<ListEntry> behind;
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;  // (where in the tree's list, end in `behind`)
+    entries_ = &behind;
+    for (const NotedLink& link : links_) {
+      const std::size_t begin = behind.size();
+      if (Result<bool> read = enter_link(link.path, link.depth); !read) return fail(std::move(read).error());
+      if (behind.size() != begin) blocks.emplace_back(link.place, behind.size());
+    }
+    entries_ = &tree;
+    if (blocks.empty()) return {};
+    std::vector<ListEntry> merged;
+    merged.reserve(tree.size() + behind.size());
+    std::size_t from_tree = 0, from_behind = 0;
+    for (const auto& [place, end] : blocks) {
+      std::move(tree.begin() + from_tree, tree.begin() + place, std::back_inserter(merged));
+      std::move(behind.begin() + from_behind, behind.begin() + end, std::back_inserter(merged));
+      from_tree = place;
+      from_behind = end;
+    }
+    std::move(tree.begin() + from_tree, tree.end(), std::back_inserter(merged));
+    tree = std::move(merged);
+    return {};
+  }
+
+ private:
+  static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+  // A link to a folder met on the way down the tree: where its folder's block goes in the list.
+  struct NotedLink {
+    std::string path;
+    int depth;
+    std::size_t place;
+  };
+
+  // Reads the folder open as `opened` whose path is `path`, at `depth`. `through_links` tells that
+  // the path holds a link: then every link below is entered at once.
+  Result<void> walk_folder(Fd opened, const std::string& path, int depth, bool through_links) {
     // From here on the folder's handle owns the descriptor and closes it; a folder that could not be
     // made of it leaves it with `opened`, which closes it.
     const int fd = opened.get();
@@ -133,23 +186,36 @@ class Walk {
     std::ranges::stable_sort(names);
     // Every entry of this folder has the same `dir`: the folder's path as the parent of its entries.
     const std::string dir(split_path(folder_join(path, "x")).parent);
-    for (const std::string& name : names) TRY(add_entry(fd, path, dir, name, depth));
+    for (const std::string& name : names) TRY(add_entry(fd, path, dir, name, depth, through_links));
     return {};
   }
 
- private:
-  static constexpr std::size_t none = static_cast<std::size_t>(-1);
+  // Reads the folder at `path`, a path through links, at `depth`, unless it has been read or the
+  // system cannot open it by that path; whether it was read.
+  Result<bool> enter_link(const std::string& path, int depth) {
+    Fd child(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (child.get() < 0) {
+      // Too many links in the path, or a path too long: not a path for its files.
+      if (errno == ELOOP || errno == ENAMETOOLONG) return false;
+      return fail(os_error_text(errno));
+    }
+    if (!first_visit(child)) return false;
+    TRY(walk_folder(std::move(child), path, depth, true));
+    return true;
+  }
 
-  Result<void> add_entry(int fd, const std::string& path, const std::string& dir, const std::string& name, int depth) {
+  Result<void> add_entry(int fd, const std::string& path, const std::string& dir, const std::string& name, int depth,
+                         bool through_links) {
     std::string entry_path = folder_join(path, name);
     const std::string tested = text::to_valid_utf8(name);
     // One call describes the entry itself: what it is (a link needs a second look, following it)
     // and, for a file, its facts. An entry whose metadata cannot be read is a file.
     auto metadata = read_entry_metadata(fd, name.c_str());
-    bool is_folder = false;
+    bool is_folder = false, is_link = false;
     if (metadata && S_ISLNK(metadata->mode)) {
       struct stat st;
       is_folder = fstatat(fd, name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+      is_link = true;
     } else if (metadata) {
       is_folder = S_ISDIR(metadata->mode);
     }
@@ -159,37 +225,48 @@ class Walk {
       if (options_.include_files && passed) {
         ListEntry listed{std::move(entry_path), file_info_from_metadata(dir, name, metadata)};
         if (const Regex* regex = mask_.regex()) listed.info.regexp_matches = collect_regexp_matches(*regex, tested);
-        entries_.push_back(std::move(listed));
+        entries_->push_back(std::move(listed));
       }
+      return {};
+    }
+    const bool descend = options_.recursive && depth < max_depth;
+    if (is_link && !through_links) {
+      // Entered once the whole tree has been read, by what it leads to that is left.
+      if (options_.include_dirs && passed)
+        entries_->push_back({entry_path, file_info_from_metadata(dir, name, metadata)});
+      if (descend) links_.push_back({std::move(entry_path), depth + 1, entries_->size()});
       return {};
     }
     // The folder's own entry comes before everything below it; it is filled in after the walk.
     std::size_t slot = none;
     if (options_.include_dirs && passed) {
-      slot = entries_.size();
-      entries_.emplace_back();
+      slot = entries_->size();
+      entries_->emplace_back();
     }
     bool walked = false;
-    if (options_.recursive && depth < max_depth) {
+    if (descend && through_links) {
+      walked = TRY(enter_link(entry_path, depth + 1));
+    } else if (descend) {
       Fd child(openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       if (child.get() < 0) return fail(os_error_text(errno));
       if (first_visit(child)) {
-        TRY(walk_folder(std::move(child), entry_path, depth + 1));
+        TRY(walk_folder(std::move(child), entry_path, depth + 1, false));
         walked = true;
       }
     }
     if (slot != none) {
       // A folder's facts are those after its walk, as they stand once it has been read.
       if (walked) metadata = read_entry_metadata(fd, name.c_str());
-      entries_[slot] = {std::move(entry_path), file_info_from_metadata(dir, name, metadata)};
+      (*entries_)[slot] = {std::move(entry_path), file_info_from_metadata(dir, name, metadata)};
     }
     return {};
   }
 
   const ListOptions& options_;
   Mask& mask_;
-  std::vector<ListEntry>& entries_;
-  std::unordered_set<FolderId, FolderIdHash> walked_;  // the folders walked so far, the listed one too
+  std::vector<ListEntry>* entries_;                    // where entries go: the tree's list, or the blocks behind links
+  std::unordered_set<FolderId, FolderIdHash> walked_;  // the folders read so far, the listed one too
+  std::vector<NotedLink> links_;                       // in path order
 };
 
 }  // namespace
@@ -222,8 +299,7 @@ Result<std::vector<ListEntry>> list_dir(const ListOptions& options) {
   if (listed.get() < 0) return fail(os_error_text(errno));
   std::vector<ListEntry> entries;
   Walk walk(options, mask, entries);
-  walk.first_visit(listed);
-  TRY(walk.walk_folder(std::move(listed), path, 0));
+  TRY(walk.walk_tree(std::move(listed), path));
   return entries;
 }
 

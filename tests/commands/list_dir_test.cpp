@@ -6,11 +6,14 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "commands/list_dir.hpp"
 #include "fs/file_facts.hpp"
+#include "model/paths.hpp"
 #include "support/child_process.hpp"
 #include "support/path_order.hpp"
 #include "support/temp_folder.hpp"
@@ -275,8 +278,199 @@ TEST_F(ListDir, EachFolderIsWalkedOnce) {
   t.link("one", outside.path());
   t.link("two", outside.path());
   EXPECT_EQ(listed(options(t.path(), "*", true, true, true)),
-            (std::vector<std::string>{"a-link", "a-link/g.txt", "b", "one", "one/h.txt", "two"}));
-  EXPECT_EQ(listed(options(t.path(), "*", true, true, false)), (std::vector<std::string>{"a-link/g.txt", "one/h.txt"}));
+            (std::vector<std::string>{"a-link", "b", "b/g.txt", "one", "one/h.txt", "two"}));
+  EXPECT_EQ(listed(options(t.path(), "*", true, true, false)), (std::vector<std::string>{"b/g.txt", "one/h.txt"}));
+}
+
+// Whether the system can look at the entry at `path` by that path.
+bool opens(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// "" when the lists are equal, else where they first differ, with long paths cut short.
+std::string difference(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+  const auto shown = [](const std::string& p) {
+    return p.size() <= 80 ? p : p.substr(0, 30) + "..." + p.substr(p.size() - 40);
+  };
+  for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+    if (i < got.size() && i < want.size() && got[i] == want[i]) continue;
+    return "at " + std::to_string(i) + " of " + std::to_string(got.size()) + ": got " +
+           (i < got.size() ? shown(got[i]) : "nothing") + ", want " + (i < want.size() ? shown(want[i]) : "nothing");
+  }
+  return "";
+}
+
+TEST_F(ListDir, FilesInsideTheTreeAreListedWhereTheyAre) {
+  // f1 ... f42 side by side, each holding x<i>.txt and a link to the next; a link at the top leads to
+  // f1. By the links, f<i> lies i links deep, past what the system follows from f41 on; by its own
+  // path, one level down. Also with link names so long that the chain of them passes the longest path.
+  for (const std::string& link_name : {std::string("A"), std::string(200, 'L')}) {
+    TempFolder t;
+    constexpr int count = 42;
+    for (int i = 1; i <= count; ++i) {
+      const std::string f = "f" + std::to_string(i);
+      t.folder(f);
+      t.file(f + "/x" + std::to_string(i) + ".txt");
+      t.link(f + "/" + link_name, "../f" + std::to_string(i + 1));
+    }
+    t.link(link_name, "f1");
+    std::vector<std::string> expected;
+    for (int i = 1; i <= count; ++i) expected.push_back("f" + std::to_string(i) + "/x" + std::to_string(i) + ".txt");
+    std::ranges::sort(expected, [](const std::string& a, const std::string& b) { return compare_paths(a, b) < 0; });
+    auto entries = list_dir(options(t.path(), std::nullopt, true));
+    ASSERT_TRUE(entries) << entries.error();
+    EXPECT_EQ(difference(relative(*entries, t.path()), expected), "") << "links named with " << link_name.size();
+    std::size_t closed = 0;
+    for (const ListEntry& e : *entries) closed += !opens(e.path);
+    EXPECT_EQ(closed, 0u) << "entries that do not open, links named with " << link_name.size();
+
+    // With the folders too, each link is an entry of its own, never opened.
+    auto with_folders = list_dir(options(t.path(), "*", true, true, true));
+    ASSERT_TRUE(with_folders) << with_folders.error();
+    EXPECT_EQ(with_folders->size(), 1 + 3 * count);
+  }
+}
+
+TEST_F(ListDir, AFolderFirstReachedAtTheReadLimitIsStillWalked) {
+  // Folders are read down to 64 levels below the listed one. b is met first (in path order) as a link
+  // 64 levels down, where its own folder c would lie past that limit; b itself lies one level down.
+  tmp.folder("root/b/c");
+  tmp.file("root/b/c/f.txt");
+  for (const int levels : {62, 63}) {
+    std::string deep = "root";
+    for (int i = 0; i < levels; ++i) deep += "/a";
+    tmp.folder(deep);
+    std::string up;
+    for (int i = 0; i < levels; ++i) up += "../";
+    const std::string link = tmp.link(deep + "/z", up + "b");
+    EXPECT_EQ(listed(options(tmp / "root", std::nullopt, true)), std::vector<std::string>{"b/c/f.txt"}) << levels;
+    std::filesystem::remove_all(tmp / "root/a");
+  }
+}
+
+TEST_F(ListDir, ALinkBesideItsFolderLeavesTheFolderItsFiles) {
+  tmp.folder("fotos");
+  tmp.file("fotos/a.jpg");
+  tmp.file("fotos/b.jpg");
+  tmp.link("atajo", "fotos");
+  EXPECT_EQ(listed(options(tmp.path(), std::nullopt, true)), (std::vector<std::string>{"fotos/a.jpg", "fotos/b.jpg"}));
+  EXPECT_EQ(listed(options(tmp.path(), "*", true, true, true)),
+            (std::vector<std::string>{"atajo", "fotos", "fotos/a.jpg", "fotos/b.jpg"}));
+}
+
+TEST_F(ListDir, AFolderReachedOnlyThroughLinksTakesTheFirstPathThatOpens) {
+  // Outside the listed tree: g1 ... g45 in a chain of links, g<i> lying i links deep along the chain,
+  // and a second way to g44 by one link whose name sorts after the chain's. Along the chain only g1 ...
+  // g40 can be opened; g44 and g45 can by the second way, g41 ... g43 by none, so they are not read.
+  TempFolder outside;
+  constexpr int count = 45;
+  for (int i = 1; i <= count; ++i) {
+    const std::string g = "g" + std::to_string(i);
+    outside.folder(g);
+    outside.file(g + "/y" + std::to_string(i) + ".txt");
+    outside.link(g + "/A", "../g" + std::to_string(i + 1));
+  }
+  tmp.link("A", outside / "g1");
+  tmp.link("z", outside / "g44");
+  auto entries = list_dir(options(tmp.path(), std::nullopt, true));
+  ASSERT_TRUE(entries) << entries.error();
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 40; ++i) {
+    std::string below;
+    for (int k = 0; k < i; ++k) below += "A/";
+    expected.push_back(below + "y" + std::to_string(i) + ".txt");
+  }
+  expected.push_back("z/A/y45.txt");
+  expected.push_back("z/y44.txt");
+  std::ranges::sort(expected, [](const std::string& a, const std::string& b) { return compare_paths(a, b) < 0; });
+  EXPECT_EQ(difference(relative(*entries, tmp.path()), expected), "");
+  for (const ListEntry& e : *entries) EXPECT_TRUE(opens(e.path)) << e.path;
+}
+
+TEST_F(ListDir, EveryFileOfATreeOfLinksIsListedOnceWhereItOpens) {
+  // Random trees of folders, files and links to folders (inside the tree, and to a second tree outside
+  // that only links reach): each file is listed exactly once, a file inside the listed tree under its
+  // own path, a file outside under a path through links that the system opens.
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    TempFolder inside, outside;
+    std::mt19937 random(seed);
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    std::vector<std::string> folders_in{""}, folders_out{""};
+    std::map<std::pair<dev_t, ino_t>, std::string> files;  // the file, its own path
+    const auto grow = [&](TempFolder& root, std::vector<std::string>& folders, int n) {
+      for (int i = 0; i < n; ++i) {
+        const std::string& parent = folders[pick(folders.size())];
+        if (std::count(parent.begin(), parent.end(), '/') >= 20) continue;
+        folders.push_back(parent + "d" + std::to_string(i) + "/");
+        root.folder(folders.back());
+      }
+      for (std::size_t i = 0; i < folders.size(); ++i) {
+        const std::string file = root / (folders[i] + "x" + std::to_string(i) + ".txt");
+        root.file(folders[i] + "x" + std::to_string(i) + ".txt");
+        struct stat st;
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        files[{st.st_dev, st.st_ino}] = file;
+      }
+    };
+    grow(inside, folders_in, 250);
+    grow(outside, folders_out, 50);
+    for (int i = 0; i < 900; ++i) {
+      const std::string& at = folders_in[pick(folders_in.size())];
+      const bool out = pick(4) == 0;
+      const std::vector<std::string>& targets = out ? folders_out : folders_in;
+      const std::string target = (out ? outside : inside) / targets[pick(targets.size())];
+      inside.link(at + "l" + std::to_string(i), target);
+    }
+    // Every folder of the second tree is also one link away from the top of the first, so that a path
+    // the system opens leads to each.
+    for (std::size_t i = 0; i < folders_out.size(); ++i) inside.link("o" + std::to_string(i), outside / folders_out[i]);
+    // Some folders of the second tree are also reached by links from its own folders.
+    for (int i = 0; i < 30; ++i) {
+      const std::string& at = folders_out[pick(folders_out.size())];
+      outside.link(at + "m" + std::to_string(i), outside / folders_out[pick(folders_out.size())]);
+    }
+    const std::string report = tolvo::testing::in_child(
+        [&] {
+          auto entries = list_dir(options(inside.path(), std::nullopt, true));
+          if (!entries) return entries.error();
+          std::map<std::pair<dev_t, ino_t>, int> seen;
+          // Each kind of fault: how often, and its first case.
+          std::map<std::string, std::pair<int, std::string>> faults;
+          const auto fault = [&](const std::string& kind, const std::string& example) {
+            auto& [n, first] = faults[kind];
+            if (n++ == 0) first = example.size() <= 160 ? example : "..." + example.substr(example.size() - 160);
+          };
+          for (const ListEntry& e : *entries) {
+            struct stat st;
+            if (stat(e.path.c_str(), &st) != 0) {
+              fault("does not open", e.path);
+              continue;
+            }
+            const auto id = std::make_pair(st.st_dev, st.st_ino);
+            ++seen[id];
+            const auto own = files.find(id);
+            if (own == files.end())
+              fault("not a file of the trees", e.path);
+            else if (own->second.rfind(inside.path() + "/", 0) == 0 && own->second != e.path)
+              fault("not listed under its own path", e.path);
+          }
+          for (const auto& [id, path] : files) {
+            const int n = seen.contains(id) ? seen[id] : 0;
+            if (n != 1) fault("listed " + std::to_string(n) + " times", path);
+          }
+          auto sorted = *entries;
+          sort_entries_by_path(sorted);
+          for (std::size_t i = 0; i < sorted.size(); ++i)
+            if (sorted[i].path != (*entries)[i].path) fault("out of path order", sorted[i].path);
+          std::string out;
+          for (const auto& [kind, seen_fault] : faults)
+            out += kind + ": " + std::to_string(seen_fault.first) + ", first " + seen_fault.second + "\n";
+          return out;
+        },
+        {.seconds = 20});
+    EXPECT_EQ(report, "") << "seed " << seed;
+  }
 }
 
 TEST_F(ListDir, DepthLimit) {

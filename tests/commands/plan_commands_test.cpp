@@ -47,6 +47,34 @@ TEST_F(PlanCommands, PreviewApplyUndo) {
   EXPECT_EQ(ok("undo", "{}"), R"({"moves":[],"failures":[[")" + d + R"(/a.txt","el destino ya existe"]]})");
 }
 
+TEST_F(PlanCommands, EveryFileListedThroughAChainOfLinksIsRenamed) {
+  // f1 ... f42, each holding a file and a link to the next, and a link to f1 at the top: by the links
+  // the last files lie deeper than the system follows links; each is renamed where it lies.
+  constexpr int count = 42;
+  for (int i = 1; i <= count; ++i) {
+    const std::string f = "f" + std::to_string(i);
+    dir.folder(f);
+    dir.file(f + "/x" + std::to_string(i) + ".txt", f);
+    dir.link(f + "/A", "../f" + std::to_string(i + 1));
+  }
+  dir.link("A", "f1");
+  const bj::value entries =
+      bj::parse(ok("list_dir", R"({"opts":{"path":")" + dir.path() +
+                                   R"(","mask":null,"recursive":true,"include_files":true,"include_dirs":false}})"));
+  bj::array files;
+  for (const bj::value& entry : entries.as_array()) files.push_back(entry.at("info"));
+  const std::string config =
+      R"({"name":{"rules":[{"kind":"insert_before","text":"n-"}]},"extension":{"rules":[]},"options":{},"mask":null})";
+  const std::string plan = ok("preview", R"({"config":)" + config + R"(,"files":)" + bj::serialize(files) + "}");
+  const bj::value log = bj::parse(ok("apply", R"({"p":)" + plan + "}"));
+  EXPECT_EQ(log.at("moves").as_array().size(), std::size_t{count});
+  EXPECT_EQ(bj::serialize(log.at("failures")), "[]");
+  for (int i = 1; i <= count; ++i) {
+    const std::string f = "f" + std::to_string(i);
+    EXPECT_EQ(TempFolder::contents(dir / (f + "/n-x" + std::to_string(i) + ".txt")), f);
+  }
+}
+
 TEST_F(PlanCommands, RefusedArgumentsChangeNothing) {
   dir.file("x.srt");
   dir.file("y.mkv");
