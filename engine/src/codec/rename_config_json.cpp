@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
+#include <utility>
 
 #include "json/read.hpp"
 
@@ -31,60 +33,80 @@ constexpr std::array<std::string_view, 6> autonumber_mode_texts = {"decimal", "h
 
 constexpr std::string_view rule_type = "internally tagged enum Rule";
 
-// The fields of the variant `index`, in declaration order. Each is read into a local before the
-// record is built: a TRY that returns from inside a braced initialiser would leave the members
-// already built there undestroyed.
-Result<Rule> read_rule_fields(std::size_t index, json::Record& r) {
-  switch (index) {
-    case 0: {
-      std::string text = TRY(r.required("text", json::read_string));
-      return ReplaceWith{std::move(text)};
-    }
-    case 1: {
-      const std::uint32_t n = TRY(r.required("n", json::read_u32));
-      return LeftCrop{n};
-    }
-    case 2: {
-      const std::uint32_t n = TRY(r.required("n", json::read_u32));
-      return RightCrop{n};
-    }
-    case 3: {
-      const std::uint32_t pos = TRY(r.required("pos", json::read_u32));
-      const std::uint32_t n = TRY(r.required("n", json::read_u32));
-      return CropAt{pos, n};
-    }
-    case 4: {
-      std::string text = TRY(r.required("text", json::read_string));
-      return InsertBefore{std::move(text)};
-    }
-    case 5: {
-      std::string text = TRY(r.required("text", json::read_string));
-      return InsertAfter{std::move(text)};
-    }
-    case 6: {
-      const std::uint32_t pos = TRY(r.required("pos", json::read_u32));
-      std::string text = TRY(r.required("text", json::read_string));
-      return InsertAtPos{pos, std::move(text)};
-    }
-    case 7: {
-      std::string find = TRY(r.required("find", json::read_string));
-      std::string to = TRY(r.required("to", json::read_string));
-      const bool match_case = TRY(r.required("match_case", json::read_bool));
-      return ReplaceText{std::move(find), std::move(to), match_case};
-    }
-    case 8: {
-      const CaseMode mode = TRY(r.required("mode", case_mode_from_json));
-      return Case{mode};
-    }
-    default: return RemoveAccents{};
-  }
+// The fields of each kind of rule, in declaration order: one reader for each alternative of `Rule`,
+// so that a kind of rule without a reader of its own does not build. Each field is read into a local
+// before the record is built: a TRY that returns from inside a braced initialiser would leave the
+// members already built there undestroyed.
+template <class T>
+using Of = std::type_identity<T>;
+
+Result<Rule> read_fields(Of<ReplaceWith>, json::Record& r) {
+  std::string text = TRY(r.required("text", json::read_string));
+  return ReplaceWith{std::move(text)};
 }
+
+Result<Rule> read_fields(Of<LeftCrop>, json::Record& r) {
+  const std::uint32_t n = TRY(r.required("n", json::read_u32));
+  return LeftCrop{n};
+}
+
+Result<Rule> read_fields(Of<RightCrop>, json::Record& r) {
+  const std::uint32_t n = TRY(r.required("n", json::read_u32));
+  return RightCrop{n};
+}
+
+Result<Rule> read_fields(Of<CropAt>, json::Record& r) {
+  const std::uint32_t pos = TRY(r.required("pos", json::read_u32));
+  const std::uint32_t n = TRY(r.required("n", json::read_u32));
+  return CropAt{pos, n};
+}
+
+Result<Rule> read_fields(Of<InsertBefore>, json::Record& r) {
+  std::string text = TRY(r.required("text", json::read_string));
+  return InsertBefore{std::move(text)};
+}
+
+Result<Rule> read_fields(Of<InsertAfter>, json::Record& r) {
+  std::string text = TRY(r.required("text", json::read_string));
+  return InsertAfter{std::move(text)};
+}
+
+Result<Rule> read_fields(Of<InsertAtPos>, json::Record& r) {
+  const std::uint32_t pos = TRY(r.required("pos", json::read_u32));
+  std::string text = TRY(r.required("text", json::read_string));
+  return InsertAtPos{pos, std::move(text)};
+}
+
+Result<Rule> read_fields(Of<ReplaceText>, json::Record& r) {
+  std::string find = TRY(r.required("find", json::read_string));
+  std::string to = TRY(r.required("to", json::read_string));
+  const bool match_case = TRY(r.required("match_case", json::read_bool));
+  return ReplaceText{std::move(find), std::move(to), match_case};
+}
+
+Result<Rule> read_fields(Of<Case>, json::Record& r) {
+  const CaseMode mode = TRY(r.required("mode", case_mode_from_json));
+  return Case{mode};
+}
+
+Result<Rule> read_fields(Of<RemoveAccents>, json::Record&) { return RemoveAccents{}; }
+
+// The readers in variant order, the order of the tags above.
+using RuleReader = Result<Rule> (*)(json::Record&);
+template <class T>
+Result<Rule> read_alternative(json::Record& r) {
+  return read_fields(Of<T>{}, r);
+}
+constexpr auto rule_readers = []<std::size_t... I>(std::index_sequence<I...>) {
+  return std::array<RuleReader, sizeof...(I)>{&read_alternative<std::variant_alternative_t<I, Rule>>...};
+}
+(std::make_index_sequence<std::variant_size_v<Rule>>{});
 
 // `fields` is the rule object itself (its `kind` is then passed over like any unknown key) or the
 // array of field values that follow the tag.
 Result<Rule> read_rule_variant(std::size_t index, const bj::value& fields) {
   auto r = TRY(json::Record::open(fields, rule_variants[index], rule_field_counts[index]));
-  Rule rule = TRY(read_rule_fields(index, r));
+  Rule rule = TRY(rule_readers[index](r));
   TRY(r.done());
   return rule;
 }
