@@ -124,13 +124,14 @@ def preview_peak_rss(exe, folder, count):
     """A process that only previews: its peak resident size."""
     lister = Runner(exe)
     _, entries = lister.call("list_dir", list_args(folder))
+    list_peak = lister.peak_rss_mib()
     lister.close()
     args = preview_args(RULES, entries)
     runner = Runner(exe)
     runner.call("preview", args)
     peak = runner.peak_rss_mib()
     runner.close()
-    return peak, len(args) / 2**20
+    return peak, len(args) / 2**20, list_peak
 
 
 def preview_alone(exes, root, folder, runs):
@@ -270,7 +271,8 @@ def main():
             for build in exes:
                 values = alone[build]
                 print(f"    {statistics.median(values):8.3f} s ({min(values):.3f}-{max(values):.3f})  {build}")
-        peak, mib_in = preview_peak_rss(exe, folder, args.files)
+        peak, mib_in, list_peak = preview_peak_rss(exe, folder, args.files)
+        print(f"  peak resident size of a listing-only process: {list_peak:.0f} MiB")
         print(f"  peak resident size of a preview-only process: {peak:.0f} MiB (its argument line: {mib_in:.0f} MiB)")
 
         if args.crc_mib > 0:

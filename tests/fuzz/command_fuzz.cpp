@@ -9,7 +9,9 @@
 // would touch are read with the handler's own readers, and a line that names anything outside the
 // folder is not run: an absolute path elsewhere, a relative one (it would resolve against the
 // fuzzer's own folder), a ".." component, or a file name holding "/" (which replaces the folder it is
-// joined to). No command creates a link, so no path inside the folder leads out of it.
+// joined to). The folder's own links lead only to places inside it (a shortcut beside a folder, a
+// loop back to the top, one to nothing), and no command creates a link, so no path inside the folder
+// leads out of it.
 #include <stdlib.h>
 #include <unistd.h>
 #include <boost/json/parse.hpp>
@@ -63,6 +65,9 @@ void lay_out_sandbox() {
   file("series/ep1.srt", "s1");
   file("series/ep2.SRT", "s2");
   file("léeme", "sin extensión");
+  fs::create_directory_symlink("fotos", sandbox + "/atajo", ec);
+  fs::create_directory_symlink("../..", sandbox + "/fotos/viaje/arriba", ec);
+  fs::create_symlink("nada.txt", sandbox + "/roto.txt", ec);
 }
 
 // A string "~" or "~/..." becomes the sandbox's path, wherever it stands in the arguments.
