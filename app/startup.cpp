@@ -11,6 +11,7 @@
 #include "app_context.hpp"
 #include "commands/app_state.hpp"
 #include "commands/dispatch.hpp"
+#include "commands/file_size_limit.hpp"
 #include "embedded.hpp"
 #include "shell/dialog.hpp"
 #include "startup_texts.hpp"
@@ -110,6 +111,7 @@ Result<void> set_main_window_icon(shell::App& app) {
 }
 
 void run() {
+  treat_file_size_signal_as_write_error();
   shell::Builder builder;
   builder.extension(shell::dialog_service());
   builder.manage<AppState>();

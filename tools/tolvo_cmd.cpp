@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "commands/dispatch.hpp"
+#include "commands/file_size_limit.hpp"
 #include "commands/texts.hpp"
 #include "json/arena.hpp"
 #include "shell/texts.hpp"
@@ -65,6 +66,7 @@ void answer_line(std::string_view line, tolvo::AppState& state) {
 }  // namespace
 
 int main() {
+  tolvo::treat_file_size_signal_as_write_error();
   std::ios::sync_with_stdio(false);
   tolvo::AppState state;
   // Memory follows the longest line, never the whole input: a line is held only until it is answered.

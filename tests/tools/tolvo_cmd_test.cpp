@@ -1,11 +1,13 @@
 // The command runner as a real process, fed through a pipe: lines that arrive in small pieces, long
-// sessions, and a call that runs out of memory.
+// sessions, a call that runs out of memory, and an export under a file-size limit.
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@ using tolvo::testing::TempFolder;
 struct RunnerOptions {
   int input_pipe_bytes = 0;             // the capacity of the input pipe (0: the system's)
   std::size_t address_space_limit = 0;  // the process's address space at most (0: no limit)
+  rlim_t file_size_limit = 0;           // the largest file the process may write (0: no limit)
 };
 
 // One tolvo-cmd process with its standard input and output on pipes.
@@ -97,6 +100,10 @@ class Runner {
         [&] {
           ::dup2(child_in_, STDIN_FILENO);
           ::dup2(child_out_, STDOUT_FILENO);
+          if (options.file_size_limit > 0) {
+            const rlimit most{options.file_size_limit, options.file_size_limit};
+            if (::setrlimit(RLIMIT_FSIZE, &most) != 0) return std::string("setrlimit failed");
+          }
           ::execl(TOLVO_CMD, TOLVO_CMD, static_cast<char*>(nullptr));
           return std::string("exec failed");
         },
@@ -127,6 +134,13 @@ std::string preview_args(const std::string& rule, const std::string& files) {
          R"(]},"extension":{"rules":[]},"options":{},"mask":null},)"
          R"("files":[)" +
          files + "]}";
+}
+
+// The names in the folder, in order.
+std::vector<std::string> names_in(const TempFolder& dir) {
+  std::vector<std::string> names;
+  for (const auto& [name, contents] : dir.entries()) names.push_back(name);
+  return names;
 }
 
 std::string repeated(std::string_view text, std::size_t times) {
@@ -216,6 +230,46 @@ TEST(TolvoCmd, ACallThatRunsOutOfMemoryIsRefusedAndTheNextIsAnswered) {
   const std::string small = preview_args(R"({"kind":"case","mode":"upper"})", file_record(dir.path(), "b", "txt"));
   ASSERT_TRUE(runner.send(R"({"cmd":"preview","args":)" + small + "}\n"));
   EXPECT_EQ(runner.answer(), expected_line("preview", small));
+  EXPECT_EQ(runner.finish(), "");
+}
+
+TEST(TolvoCmd, AnExportPastTheFileSizeLimitIsRefusedAndTheRunnerGoesOnWithItsRecord) {
+  TempFolder dir;
+  dir.file("foto.jpg", "the photo");
+  const std::string old_list = dir.file("preview.txt", "the old list\n");
+  Runner runner({.file_size_limit = 4096});
+  auto ok_value = [&](const std::string& line) {
+    EXPECT_TRUE(runner.send(line + "\n"));
+    const auto got = runner.answer();
+    EXPECT_TRUE(got && got->starts_with(R"({"ok":)")) << got.value_or("no answer");
+    return got && got->starts_with(R"({"ok":)") ? boost::json::parse(*got).at("ok") : boost::json::value();
+  };
+
+  // A real rename, whose record the undo below needs.
+  const boost::json::value listed = ok_value(R"({"cmd":"list_dir","args":{"opts":{"path":")" + dir.path() +
+                                             R"(","mask":"*.jpg","recursive":false,"include_files":true,)"
+                                             R"("include_dirs":false}}})");
+  ASSERT_TRUE(listed.is_array() && listed.as_array().size() == 1) << listed;
+  const boost::json::value plan =
+      ok_value(R"({"cmd":"preview","args":{"config":{"name":{"rules":[{"kind":"case","mode":"upper"}]},)"
+               R"("extension":{"rules":[]},"options":{}},"files":[)" +
+               boost::json::serialize(listed.at(0).at("info")) + "]}}");
+  ASSERT_FALSE(ok_value(R"({"cmd":"apply","args":{"p":)" + boost::json::serialize(plan) + "}}").is_null());
+  ASSERT_TRUE(TempFolder::has(dir / "FOTO.jpg"));
+
+  // About 8,000 bytes: the first write takes the 4,096 the limit allows, the next one fails.
+  std::string lines;
+  for (int i = 0; i < 350; ++i)
+    lines += std::string(i ? "," : "") + "\"nombre de archivo " + std::to_string(1000 + i) + "\"";
+  ASSERT_TRUE(runner.send(R"({"cmd":"export_txt","args":{"path":")" + old_list + R"(","lines":[)" + lines + "]}}\n"));
+  EXPECT_EQ(runner.answer(), "{\"err\":\"File too large (os error 27)\"}");
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"FOTO.jpg", "preview.txt"}));
+  EXPECT_EQ(TempFolder::contents(old_list), "the old list\n");
+
+  ASSERT_TRUE(runner.send("{\"cmd\":\"undo\",\"args\":{}}\n"));
+  EXPECT_EQ(runner.answer(),
+            R"({"ok":{"moves":[[")" + (dir / "FOTO.jpg") + R"(",")" + (dir / "foto.jpg") + R"("]],"failures":[]}})");
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"foto.jpg", "preview.txt"}));
   EXPECT_EQ(runner.finish(), "");
 }
 

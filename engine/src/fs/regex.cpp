@@ -1,5 +1,7 @@
 #include "fs/regex.hpp"
 
+#include <new>
+
 namespace tolvo {
 namespace {
 
@@ -17,15 +19,17 @@ std::optional<Regex> Regex::compile(std::string_view pattern) {
   PCRE2_SIZE error_offset = 0;
   pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF | PCRE2_UCP,
                                    &error, &error_offset, nullptr);
+  if (!code && error == PCRE2_ERROR_HEAP_FAILED) throw std::bad_alloc();
   if (!code) return std::nullopt;
-  // Without JIT support the interpreter serves; the results are the same.
+  // Without JIT support, or without the memory to compile for it, the interpreter serves; the results
+  // are the same.
   pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
   std::uint32_t captures = 0;
   pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
   pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
   if (!data) {
     pcre2_code_free(code);
-    return std::nullopt;
+    throw std::bad_alloc();
   }
   return Regex(code, data, captures);
 }
@@ -44,7 +48,9 @@ bool Regex::match_at(std::string_view subject, std::size_t offset) const {
   if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
     rc = pcre2_match(code_.get(), bytes, subject.size(), offset, PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, match_data_.get(),
                      nullptr);
-  // No match, and the match and heap limits that stop a runaway pattern, all read as no match.
+  // Running out of memory is not an answer about the name. No match, and the match and heap limits
+  // that stop a runaway pattern, all read as no match.
+  if (rc == PCRE2_ERROR_NOMEMORY) throw std::bad_alloc();
   return rc >= 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Regular expressions of the listing's masks: PCRE2 in UTF mode with Unicode-aware classes, JIT-compiled
-// where the platform allows. Subjects must be valid UTF-8 (names decoded with replacement).
+// where the platform allows. Subjects must be valid UTF-8 (names decoded with replacement). When PCRE2
+// runs out of memory, in compiling or in matching, std::bad_alloc is thrown, as for any allocation.
 #include <pcre2.h>
 
 #include <cstddef>
