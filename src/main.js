@@ -257,11 +257,12 @@ function drawRow(row, item, selfMode) {
   setText(row.lastElementChild, selfMode ? original : basename(item.target));
 }
 
+// A tab between the two cells, drawn at no width: a copied row is its two names with a tab between.
 function newRow() {
   const row = document.createElement("tr");
   const renamed = document.createElement("td");
   renamed.className = "col-new";
-  row.append(document.createElement("td"), renamed);
+  row.append(document.createElement("td"), "\t", renamed);
   return row;
 }
 
