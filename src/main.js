@@ -219,8 +219,11 @@ function rowTitle(status, selfMode) {
 // web engine lays out and draws only the sections in view, and a change to a section out of view costs
 // it next to nothing. Every section a redraw needs is there, with its final number of rows, from the
 // start: the table has its whole length at once, and the slices change nothing that is in view but
-// the rows themselves (a table that grew with every slice made each frame take 11–23 ms more).
-const ROWS_PER_SECTION = 1000;
+// the rows themselves (a table that grew with every slice made each frame take 11–23 ms more). A
+// section that comes into view is laid out whole in that frame, which a dragged scroll bar meets at
+// every step: 200 rows take some 11 ms, 1,000 rows 55 ms; sections of 100 rows made a fresh listing of
+// 100,000 rows slower still for little gain.
+const ROWS_PER_SECTION = 200;
 
 // The first rows of a redraw go into the table with the answer, so that the top of the table shows in
 // the next frame; the rest follow in slices, one a frame, each sized from the last frame's length so
