@@ -8,9 +8,9 @@ import { spawn } from "node:child_process";
 import { createServer } from "node:net";
 import { fileURLToPath } from "node:url";
 import path from "node:path";
-import { Builder, By, until } from "selenium-webdriver";
+import { Builder, By, Key, Origin, until } from "selenium-webdriver";
 
-export { By, until };
+export { By, Key, Origin, until };
 
 export const PAGE_URL = "tolvo://app/index.html";
 

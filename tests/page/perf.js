@@ -7,7 +7,9 @@
 // In each window: "Refrescar", "Previsualizar" (name rule insert_before "<N:Z5>-"), "Refrescar" and
 // "Previsualizar" again, each timed from the click: when the answer reached the page, when the first
 // rows were on screen, when the last row was on screen; meanwhile real clicks on a tab (xdotool) every
-// 200 ms tell how soon the window answers input, and the web process's memory is sampled.
+// 200 ms tell how soon the window answers input, and the web process's memory is sampled. Then the
+// table's pane is moved as a dragged scroll bar moves it: JUMPS positions from its top to its end, one
+// a frame, twice, each frame timed.
 // --floor: WebKit alone building the same table fresh on a blank page, no bridge, no page script.
 // --split: where the time of a fresh listing goes (needs a build whose table is drawn in one go).
 import { spawn, spawnSync } from "node:child_process";
@@ -42,7 +44,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 function stats(values) {
   const v = values.filter((x) => typeof x === "number" && Number.isFinite(x)).sort((a, b) => a - b);
   if (v.length === 0) return null;
-  return { median: v[Math.floor(v.length / 2)], min: v[0], max: v[v.length - 1], n: v.length };
+  return { median: v[Math.floor(v.length / 2)], min: v[0], max: v[v.length - 1], n: v.length, over50: v.filter((x) => x > 50).length };
 }
 
 function show(values, unit = "ms", digits = 0) {
@@ -212,6 +214,25 @@ const REDRAW = `
   };
   document.getElementById(button).click();`;
 
+// The pane moved to `jumps` + 1 positions from its top to its end, one a frame (as a dragged scroll bar
+// moves it), after a start at the top; the length of each frame in which it moved.
+const JUMPS = 120;
+const DRAG = `
+  const [jumps, done] = [arguments[0], arguments[arguments.length - 1]];
+  const pane = document.querySelector(".split .right");
+  pane.scrollTop = 0;
+  const frames = [];
+  let i = -2, last;
+  const step = (now) => {
+    if (i > 0) frames.push(now - last);
+    last = now;
+    if (i === jumps) return done(frames);
+    i += 1;
+    if (i >= 0) pane.scrollTop = (pane.scrollHeight - pane.clientHeight) * i / jumps;
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);`;
+
 // WebKit alone: the same table built fresh on a blank page, timed like the page's first listing.
 // `styled` puts it in a scrolling pane with the page's rules for the table.
 const FLOOR = `
@@ -378,10 +399,13 @@ async function windowRound(build, count) {
         clicksDuringFill: lat.length,
       });
     }
-    const web = sampler.web();
     const peak = Math.max(0, ...processesMarked(mark).filter((p) => p.name.startsWith("WebKitWebProces")).map((p) => p.hwm));
+    const drags = [];
+    for (let pass = 0; pass < 2; pass += 1) drags.push(stats(await d.executeAsyncScript(DRAG, JUMPS)));
+    const web = sampler.web();
+    const peakAfterDrags = Math.max(0, ...processesMarked(mark).filter((p) => p.name.startsWith("WebKitWebProces")).map((p) => p.hwm));
     const kinds = web.length ? smapsByKind(web[0].pid) : null;
-    return { redraws: out, peakWeb: peak, peakRollup: sampler.peak, endKinds: kinds };
+    return { redraws: out, peakWeb: peak, peakAfterDrags, drags, peakRollup: sampler.peak, endKinds: kinds };
   } finally {
     sampler.stop();
     await tolvo.close();
@@ -473,7 +497,8 @@ try {
         log(`  ${count} files, round ${round + 1}, ${build.label}: ` +
           r.redraws.map((x) => `${x.label}: call ${x.call.toFixed(0)}, first ${x.first.toFixed(0)}, last ${x.last.toFixed(0)}, ` +
             `longest frame ${x.longestFrame.toFixed(0)}, peak so far ${mib(x.hwm)} MiB, click max ${x.clickLatencyMax === null ? "—" : x.clickLatencyMax.toFixed(0)} (${x.clicksDuringFill})`).join(" | ") +
-          ` | peak web ${mib(r.peakWeb)} MiB; at sampled peak anon ${r.peakRollup ? mib(r.peakRollup.anon) : "?"}, ` +
+          ` | peak web ${mib(r.peakWeb)} MiB | scroll-bar jumps, frame median/max: ${r.drags.map((x) => `${x.median.toFixed(0)}/${x.max.toFixed(0)}`).join(", ")} ms, ` +
+          `then peak web ${mib(r.peakAfterDrags)} MiB; at sampled peak anon ${r.peakRollup ? mib(r.peakRollup.anon) : "?"}, ` +
           `file ${r.peakRollup ? mib(r.peakRollup.file) : "?"}, shmem ${r.peakRollup ? mib(r.peakRollup.shmem) : "?"} MiB; ` +
           `at end ${r.endKinds ? Object.entries(r.endKinds).map(([k, v]) => `${k} ${mib(v)}`).join(", ") : "?"} MiB; ` +
           `load ${fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`);
@@ -489,6 +514,11 @@ try {
           `click answered within (max per window) ${show(xs.map((x) => x.clickLatencyMax))} [${xs.map((x) => x.clicksDuringFill).join("/")} clicks]`);
       });
       log(`    peak web process (VmHWM): ${show(rs.map((r) => r.peakWeb / 1024))} MiB`);
+      for (const pass of [0, 1]) {
+        log(`    ${JUMPS} scroll-bar jumps, ${pass === 0 ? "first" : "second"} pass: median frame ${show(rs.map((r) => r.drags[pass].median))} ms, ` +
+          `longest ${show(rs.map((r) => r.drags[pass].max))} ms; frames over 50 ms ${rs.map((r) => r.drags[pass].over50).join("/")}`);
+      }
+      log(`    peak web process after the jumps: ${show(rs.map((r) => r.peakAfterDrags / 1024))} MiB`);
     }
   }
 

@@ -3,7 +3,7 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { By, until } from "./driver.mjs";
+import { By, Origin, until } from "./driver.mjs";
 
 export const WAIT = 20000;
 
@@ -40,6 +40,24 @@ export async function setEveryStatusJob(page) {
   await page.type("name-insert_after-v", "<EN:I2>");
 }
 
+// In the page: the middle of the part of an element that shows, inside the window and inside every
+// box around it that clips what overflows it, and whether that is the whole element.
+const VISIBLE_CENTRE = `
+  const element = arguments[0];
+  const r = element.getBoundingClientRect();
+  let [left, top, right, bottom] = [Math.max(r.left, 0), Math.max(r.top, 0), Math.min(r.right, innerWidth), Math.min(r.bottom, innerHeight)];
+  for (let box = element.parentElement; box !== null; box = box.parentElement) {
+    const style = getComputedStyle(box);
+    if (style.overflowX === "visible" && style.overflowY === "visible") continue;
+    const b = box.getBoundingClientRect();
+    left = Math.max(left, b.left + box.clientLeft);
+    top = Math.max(top, b.top + box.clientTop);
+    right = Math.min(right, b.left + box.clientLeft + box.clientWidth);
+    bottom = Math.min(bottom, b.top + box.clientTop + box.clientHeight);
+  }
+  const whole = left <= r.left && top <= r.top && right >= r.right && bottom >= r.bottom;
+  return { x: Math.floor((left + right) / 2), y: Math.floor((top + bottom) / 2), whole, shows: right - left >= 4 && bottom - top >= 4 };`;
+
 export class Page {
   constructor(driver) {
     this.driver = driver;
@@ -51,6 +69,26 @@ export class Page {
 
   async click(id) {
     await (await this.element(id)).click();
+  }
+
+  // Where the user sees the element (an id or a found element): the middle of its visible part. An
+  // element cut off by the side of its pane (the action bar of a narrow window) is first scrolled into
+  // view, as the user would.
+  async pointAt(target) {
+    const element = typeof target === "string" ? await this.element(target) : target;
+    let at = await this.driver.executeScript(VISIBLE_CENTRE, element);
+    if (!at.whole) {
+      await this.driver.executeScript(`arguments[0].scrollIntoView({ block: "nearest", inline: "nearest" })`, element);
+      at = await this.driver.executeScript(VISIBLE_CENTRE, element);
+    }
+    if (!at.shows) throw new Error(`${target} does not show`);
+    return at;
+  }
+
+  // A click of the real pointer there, which reaches whatever is hit at that point.
+  async press(target) {
+    const at = await this.pointAt(target);
+    await this.driver.actions().move({ origin: Origin.VIEWPORT, x: at.x, y: at.y }).press().release().perform();
   }
 
   async type(id, text) {
@@ -78,8 +116,8 @@ export class Page {
   }
 
   // Waits for the next message box or question, answers it (OK unless `ok` is false) and gives its text.
-  async dialog(ok = true) {
-    await this.driver.wait(until.alertIsPresent(), WAIT, "no message box appeared");
+  async dialog(ok = true, ms = WAIT) {
+    await this.driver.wait(until.alertIsPresent(), ms, "no message box appeared");
     const box = await this.driver.switchTo().alert();
     const text = await box.getText();
     if (ok) await box.accept();
