@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { openTolvo } from "./driver.mjs";
-import { Page, makeFolder, addFiles, setEveryStatusJob, EVERY_STATUS_FILES, WAIT } from "./steps.js";
+import { Page, makeFolder, addFiles, setEveryStatusJob, EVERY_STATUS_FILES } from "./steps.js";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const shots = process.env.TOLVO_SCREENSHOT_DIR || path.resolve(here, "../../build/page-screenshots");
@@ -43,14 +43,8 @@ function boxes(ids) {
 
 const HEADER = ["btn-browse", "path", "btn-list", "mask", "recursive", "include-dirs"];
 
-async function setWidth(width) {
-  const d = tolvo.driver;
-  await d.manage().window().setRect({ width, height: 700 });
-  await d.wait(async () => Math.abs((await d.executeScript("return window.innerWidth")) - width) < 40, WAIT);
-}
-
 test("at load the header is one row and the page is drawn dark", async () => {
-  await setWidth(1100);
+  await page.setWidth(1100, 700);
   await screenshot("load.png");
   const header = await boxes(HEADER);
   assert.ok(
@@ -90,7 +84,7 @@ test("a long name without blanks wraps inside its column, whole, and the table s
 });
 
 test("a narrow window wraps the header and keeps the path field at least 240px wide", async () => {
-  await setWidth(720);
+  await page.setWidth(720, 700);
   const header = await boxes(HEADER);
   assert.ok(
     header.some((b) => b.top > header[0].top + 30),
@@ -98,7 +92,7 @@ test("a narrow window wraps the header and keeps the path field at least 240px w
   );
   assert.ok(header[1].width >= 240, `path field ${header[1].width}px`);
   await screenshot("narrow.png");
-  await setWidth(1100);
+  await page.setWidth(1100, 700);
 });
 
 test("a long list scrolls in the right pane under the action buttons; the left pane scrolls alone", async () => {

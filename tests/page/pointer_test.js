@@ -31,12 +31,6 @@ after(async () => {
   folder.remove();
 });
 
-async function setWidth(width) {
-  const d = tolvo.driver;
-  await d.manage().window().setRect({ width, height: 800 });
-  await d.wait(async () => Math.abs((await d.executeScript("return window.innerWidth")) - width) < 40, WAIT);
-}
-
 // Scrolls the table's pane to a fraction of its length and lets the window draw what is there; gives
 // how far down it is.
 function scrollList(fraction) {
@@ -152,7 +146,7 @@ const BESIDE = [
 
 test("every control answers the pointer where it shows, with a long list scrolled to its middle and to its end, wide and narrow", async () => {
   for (const width of WIDTHS) {
-    await setWidth(width);
+    await page.setWidth(width);
     for (const depth of [0.5, 1]) {
       for (const control of [...ACTION_BAR, ...BESIDE]) {
         const where = `${control.id}, ${width} px wide, list scrolled to ${depth}`;
@@ -162,7 +156,7 @@ test("every control answers the pointer where it shows, with a long list scrolle
       }
     }
   }
-  await setWidth(1280);
+  await page.setWidth(1280);
 });
 
 test("the action bar answers the pointer over a long table whose rows are still coming", async () => {

@@ -32,12 +32,6 @@ after(async () => {
   for (const folder of [big, longNames, shortNames]) folder.remove();
 });
 
-async function setWidth(width) {
-  const d = tolvo.driver;
-  await d.manage().window().setRect({ width, height: 800 });
-  await d.wait(async () => Math.abs((await d.executeScript("return window.innerWidth")) - width) < 40, WAIT);
-}
-
 // In the page: the number of the row drawn at a height of the table's pane, or null where none is.
 const ROW_AT = `
   const pane = document.querySelector(".split .right");
@@ -133,7 +127,7 @@ function assertWhole(seen, count, where) {
 }
 
 test("the scroll bar dragged to the end as soon as the first rows show ends at the last row, and its middle is the list's middle", async () => {
-  await setWidth(1280);
+  await page.setWidth(1280);
   const drawn = await page.watchTable();
   await listBig("*.*");
   await firstRowsShown();
@@ -153,7 +147,7 @@ test("the scroll bar dragged to the end as soon as the first rows show ends at t
 });
 
 test("a longer list drawn while the view is at the end of a shorter one keeps the rows in view and its whole length", async () => {
-  await setWidth(1280);
+  await page.setWidth(1280);
   const shorter = BIG / 10;
   let drawn = await page.watchTable();
   // The first tenth of the folder: foto-0000000.jpg to foto-0009999.jpg.
@@ -180,13 +174,13 @@ function pressKeys(key, times = 1, pause = 250) {
 // A list none of whose sections has been drawn yet, seen from its top: the table emptied first, then
 // the folder listed, in a window as wide as `listedAt` and then `width`.
 async function freshList(folder, listedAt, width) {
-  await setWidth(listedAt);
+  await page.setWidth(listedAt);
   await page.type("mask", "ninguno-*");
   await page.list(folder.dir);
   await page.type("mask", "*.*");
   await page.list(folder.dir);
   if (width !== listedAt) {
-    await setWidth(width);
+    await page.setWidth(width);
     // The user's next key comes a moment after the window has stopped changing.
     await new Promise((resolve) => setTimeout(resolve, 250));
   }
@@ -266,5 +260,5 @@ test("End reaches the last row at once, and Page Up from the end shows every row
     assertInOrder(await stop(), c.count - 1, boundary - 20, `${where}, Page Up`);
     assertWhole(await settled(), c.count, where);
   }
-  await setWidth(1280);
+  await page.setWidth(1280);
 });

@@ -91,6 +91,12 @@ export class Page {
     await this.driver.actions().move({ origin: Origin.VIEWPORT, x: at.x, y: at.y }).press().release().perform();
   }
 
+  // Resizes the window and waits until the page has the new width.
+  async setWidth(width, height = 800) {
+    await this.driver.manage().window().setRect({ width, height });
+    await this.driver.wait(async () => Math.abs((await this.driver.executeScript("return window.innerWidth")) - width) < 40, WAIT);
+  }
+
   async type(id, text) {
     const field = await this.element(id);
     await field.clear();
