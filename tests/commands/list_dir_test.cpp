@@ -13,7 +13,6 @@
 
 #include "commands/list_dir.hpp"
 #include "fs/file_facts.hpp"
-#include "model/paths.hpp"
 #include "support/child_process.hpp"
 #include "support/path_order.hpp"
 #include "support/temp_folder.hpp"
@@ -23,6 +22,7 @@ namespace {
 
 using namespace tolvo;
 using tolvo::testing::sort_entries_by_path;
+using tolvo::testing::sort_paths;
 using tolvo::testing::TempFolder;
 
 ListOptions options(const std::string& path, std::optional<std::string> mask, bool recursive = false,
@@ -317,7 +317,7 @@ TEST_F(ListDir, FilesInsideTheTreeAreListedWhereTheyAre) {
     t.link(link_name, "f1");
     std::vector<std::string> expected;
     for (int i = 1; i <= count; ++i) expected.push_back("f" + std::to_string(i) + "/x" + std::to_string(i) + ".txt");
-    std::ranges::sort(expected, [](const std::string& a, const std::string& b) { return compare_paths(a, b) < 0; });
+    sort_paths(expected);
     auto entries = list_dir(options(t.path(), std::nullopt, true));
     ASSERT_TRUE(entries) << entries.error();
     EXPECT_EQ(difference(relative(*entries, t.path()), expected), "") << "links named with " << link_name.size();
@@ -383,7 +383,7 @@ TEST_F(ListDir, AFolderReachedOnlyThroughLinksTakesTheFirstPathThatOpens) {
   }
   expected.push_back("z/A/y45.txt");
   expected.push_back("z/y44.txt");
-  std::ranges::sort(expected, [](const std::string& a, const std::string& b) { return compare_paths(a, b) < 0; });
+  sort_paths(expected);
   EXPECT_EQ(difference(relative(*entries, tmp.path()), expected), "");
   for (const ListEntry& e : *entries) EXPECT_TRUE(opens(e.path)) << e.path;
 }

@@ -359,6 +359,11 @@ async function setJob(driver, count) {
   await page.type("name-insert_before-v", "<N:Z5>-");
 }
 
+// The highest VmHWM of the window's web processes so far.
+function webPeak(mark) {
+  return Math.max(0, ...processesMarked(mark).filter((p) => p.name.startsWith("WebKitWebProces")).map((p) => p.hwm));
+}
+
 async function windowRound(build, count) {
   const { tolvo, mark } = await openMarked(build);
   const sampler = new Sampler(mark);
@@ -387,7 +392,7 @@ async function windowRound(build, count) {
       }
       const gaps = [];
       for (let i = 1; i < r.frames.length; i += 1) gaps.push(r.frames[i] - r.frames[i - 1]);
-      const hwm = Math.max(0, ...processesMarked(mark).filter((p) => p.name.startsWith("WebKitWebProces")).map((p) => p.hwm));
+      const hwm = webPeak(mark);
       out.push({
         label,
         hwm,
@@ -399,11 +404,11 @@ async function windowRound(build, count) {
         clicksDuringFill: lat.length,
       });
     }
-    const peak = Math.max(0, ...processesMarked(mark).filter((p) => p.name.startsWith("WebKitWebProces")).map((p) => p.hwm));
+    const peak = webPeak(mark);
     const drags = [];
     for (let pass = 0; pass < 2; pass += 1) drags.push(stats(await d.executeAsyncScript(DRAG, JUMPS)));
     const web = sampler.web();
-    const peakAfterDrags = Math.max(0, ...processesMarked(mark).filter((p) => p.name.startsWith("WebKitWebProces")).map((p) => p.hwm));
+    const peakAfterDrags = webPeak(mark);
     const kinds = web.length ? smapsByKind(web[0].pid) : null;
     return { redraws: out, peakWeb: peak, peakAfterDrags, drags, peakRollup: sampler.peak, endKinds: kinds };
   } finally {
